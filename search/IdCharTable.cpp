@@ -1,0 +1,52 @@
+#include "IdCharTable.h"
+
+namespace kvarnol {
+
+namespace {
+
+constexpr std::string_view hexDigits = "0123456789ABCDEF";
+
+constexpr std::optional<std::uint8_t> digitValue(char digit) {
+    const auto at = hexDigits.find(digit);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(at);
+}
+
+// IdCharTable turned around for the scan: the character each byte gives, 0 for none.
+constexpr std::array<char, 256> characterOfByte = [] {
+    std::array<char, 256> characters{};
+    for (const IdCharEntry& entry : IdCharTable) {
+        const auto high = *digitValue(entry.HexText[0]);
+        const auto low = *digitValue(entry.HexText[1]);
+        characters[high * 16u + low] = entry.Character;
+    }
+    return characters;
+}();
+
+} // namespace
+
+std::string hexText(std::uint8_t byte) {
+    return {hexDigits[byte >> 4], hexDigits[byte & 0x0F]};
+}
+
+std::optional<std::uint8_t> byteOfHexText(std::string_view text) {
+    if (text.size() != 2)
+        return std::nullopt;
+    const auto high = digitValue(text[0]);
+    const auto low = digitValue(text[1]);
+    if (!high || !low)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(*high * 16u + *low);
+}
+
+std::string identificationText(std::span<const std::uint8_t> window) {
+    std::string text;
+    text.reserve(window.size());
+    for (const std::uint8_t byte : window)
+        if (const char character = characterOfByte[byte])
+            text += character;
+    return text;
+}
+
+} // namespace kvarnol

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kvarnol {
+
+// The one error every file routine raises. It carries the system's error
+// number and the message the user sees in the error box.
+class IoError : public std::runtime_error {
+public:
+    IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+    int code() const { return code_; }
+
+    static IoError fileNotFound() { return {2, "File not found"}; }
+    static IoError invalidFilename() { return {3, "Invalid filename"}; }
+    static IoError tooManyOpenFiles() { return {4, "Too many open files"}; }
+    static IoError accessDenied() { return {5, "File access denied"}; }
+    static IoError readBeyondEndOfFile() { return {100, "Read beyond end of file"}; }
+    static IoError other(int code) { return {code, "I/O error " + std::to_string(code)}; }
+
+    // Maps a Linux error number from a call on `path` to the error the user
+    // is shown. A missing file and a missing folder on the way to it are told
+    // apart, as the messages "File not found" and "Invalid filename" differ.
+    static IoError fromErrno(int error, const std::string& path);
+
+private:
+    int code_;
+};
+
+// The text of the error box: the message with a full stop added unless it
+// already ends in one.
+std::string errorBoxText(const std::exception& error);
+
+} // namespace kvarnol

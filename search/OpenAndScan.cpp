@@ -1,0 +1,92 @@
+#include "OpenAndScan.h"
+#include "Extraction.h"
+#include "ForwardReader.h"
+#include "ScanPass.h"
+#include "Texts.h"
+
+namespace kvarnol {
+
+namespace {
+constexpr auto pauseAtTheEnd = std::chrono::milliseconds(500);
+} // namespace
+
+OpenAndScan::OpenAndScan(SearchState& state, SearchWindow& window, FileSystem& files)
+    : state_(state), window_(window), files_(files) {}
+
+void OpenAndScan::run(Panel panel) {
+    // A cancelled dialog cancels: the panel stays as it was and nothing is
+    // scanned, rather than scanning the name the dialog held before (or
+    // failing on an empty one). So the dialog comes before anything else.
+    const auto chosen = window_.runOpenDialog();
+    if (!chosen)
+        return;
+
+    state_.ActivePanel = static_cast<int>(panel);
+    window_.clearResult(panel);
+    window_.setButtonEnabled(panel, false);
+    state_.SearchFileName = *chosen;
+    window_.setPath(panel, state_.SearchFileName);
+    window_.repaintWindow();
+    window_.clearResult(panel);
+    window_.repaintResult(panel);
+    scanFile(panel);
+    showFinalTexts();
+}
+
+void OpenAndScan::scanFile(Panel panel) {
+    const auto file = files_.openForReading(state_.SearchFileName);
+    const std::int64_t size = file->size();
+    window_.setSizeText(panel, std::to_string(size) + std::string(SizeSuffix));
+    window_.repaintSizeText(panel);
+
+    ForwardReader reader(*file, size);
+    const auto extract = [&] { ExtractIdentification(state_, window_, *file, size); };
+    do {
+        reader.rewind();
+        ScanPass(state_, window_, reader, extract).run();
+    } while (endOfPass(panel) == AfterPass::ScanAgain);
+    file->close();
+}
+
+OpenAndScan::AfterPass OpenAndScan::endOfPass(Panel panel) {
+    return panel == Panel::Upper ? upperPanelEndOfPass() : notFoundCheck(panel);
+}
+
+// The upper panel's own step after a pass, where the retry through the
+// known types belongs; for now it makes the lower panel's check.
+OpenAndScan::AfterPass OpenAndScan::upperPanelEndOfPass() {
+    return notFoundCheck(Panel::Upper);
+}
+
+OpenAndScan::AfterPass OpenAndScan::notFoundCheck(Panel panel) {
+    if (window_.resultIsEmpty(panel))
+        ReportNotFound(state_, window_);
+    return AfterPass::EndScan;
+}
+
+void OpenAndScan::showFinalTexts() {
+    window_.setStatus(std::string(StatusText::Done));
+    window_.repaintStatus(SearchWindow::Repaint::Now);
+    window_.pause(pauseAtTheEnd);
+    window_.setStatus(std::string(StatusText::Ready));
+    window_.repaintStatus(SearchWindow::Repaint::Now);
+}
+
+void ReportNotFound(SearchState& state, SearchWindow& window) {
+    state.ErrorShown = 1;
+    window.setStatus(std::string(StatusText::Error));
+    window.repaintStatus(SearchWindow::Repaint::Now);
+
+    const auto panel = static_cast<Panel>(state.ActivePanel);
+    const char* ending =
+        panel == Panel::Lower
+            ? ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
+              "rozbalovacím menu  prvního souboru."
+            : ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
+              "rozbalovacím menu.";
+    window.showMessage("V souboru " + state.SearchFileName +
+                       " se nepodařilo najít identifikační řetězec pro řídící jednotku " +
+                       window.typeText(panel) + ending);
+}
+
+} // namespace kvarnol

@@ -1,0 +1,79 @@
+#include "FileLayer.h"
+#include "IoError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvarnol {
+
+namespace {
+
+class PosixFile : public InputFile {
+public:
+    PosixFile(int descriptor, std::string path) : fd_(descriptor), path_(std::move(path)) {}
+    ~PosixFile() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::int64_t size() override {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            throw IoError::fromErrno(errno, path_);
+        return info.st_size;
+    }
+
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw IoError::fromErrno(errno, path_);
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+    void close() override {
+        const int descriptor = fd_;
+        fd_ = -1;
+        if (descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR)
+            throw IoError::fromErrno(errno, path_);
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
+    // Read only, although the file routines this program grew up with open
+    // for reading and writing: a tool that never writes must not ask to, and
+    // a write-protected original has to open. O_NONBLOCK keeps a named pipe
+    // from hanging the open; only regular files are accepted afterwards.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw IoError::fromErrno(errno, path);
+    auto file = std::make_unique<PosixFile>(descriptor, path);
+
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        throw IoError::fromErrno(errno, path);
+    // Folders, devices and pipes are no control-unit files.
+    if (!S_ISREG(info.st_mode))
+        throw IoError::accessDenied();
+    return file;
+}
+
+} // namespace kvarnol

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SearchState.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace kvarnol {
+
+// What the search needs of the window. The main window implements it; the
+// command-line tool and the tests have their own.
+class SearchWindow {
+public:
+    enum class Repaint {
+        Now,     // draw before going on
+        WhenDue, // a progress text: the window may draw it with the next frame
+    };
+
+    virtual ~SearchWindow() = default;
+
+    // The controls of one panel.
+    virtual void clearResult(Panel panel) = 0;
+    virtual void appendResultLine(Panel panel, const std::string& text) = 0; // text and CR LF
+    virtual bool resultIsEmpty(Panel panel) = 0;
+    virtual void repaintResult(Panel panel) = 0;
+    virtual void setButtonEnabled(Panel panel, bool enabled) = 0;
+    virtual void setPath(Panel panel, const std::string& path) = 0;
+    virtual void setSizeText(Panel panel, const std::string& text) = 0;
+    virtual void repaintSizeText(Panel panel) = 0;
+    virtual std::string typeText(Panel panel) = 0;
+
+    // The status line and the whole window.
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void repaintStatus(Repaint when) = 0;
+    virtual void repaintWindow() = 0;
+
+    // The shared open dialog: the confirmed name, or nothing when cancelled.
+    virtual std::optional<std::string> runOpenDialog() = 0;
+    // The plain message box; returns when the user has closed it.
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void pause(std::chrono::milliseconds duration) = 0;
+};
+
+} // namespace kvarnol
