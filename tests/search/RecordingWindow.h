@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SearchWindow.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A window that records every call the search makes, in order, as one line
+// of text each, and answers the open dialog as the test tells it.
+class RecordingWindow : public kvarnol::SearchWindow {
+public:
+    std::vector<std::string> calls;
+    std::optional<std::string> dialogAnswer;
+    std::map<kvarnol::Panel, std::string> typeTexts{{kvarnol::Panel::Lower, "Bosch EDCxxx"},
+                                                    {kvarnol::Panel::Upper, "Bosch EDCxxx"}};
+    // Off for huge files: progress texts are then counted, not recorded.
+    bool recordProgress = true;
+    std::int64_t progressTexts = 0;
+    // When set, the MarkerPos of every appended line is kept.
+    const kvarnol::SearchState* state = nullptr;
+    std::vector<std::int64_t> markerPositions;
+
+    const std::string& result(kvarnol::Panel panel) { return results_[panel]; }
+    bool buttonEnabled(kvarnol::Panel panel) { return buttons_[panel]; }
+    const std::string& status() const { return status_; }
+    // Every text the status line was given, in order.
+    std::vector<std::string> statusTexts() const;
+    std::vector<std::string> messages() const;
+
+    void clearResult(kvarnol::Panel panel) override;
+    void appendResultLine(kvarnol::Panel panel, const std::string& text) override;
+    bool resultIsEmpty(kvarnol::Panel panel) override;
+    void repaintResult(kvarnol::Panel panel) override;
+    void setButtonEnabled(kvarnol::Panel panel, bool enabled) override;
+    void setPath(kvarnol::Panel panel, const std::string& path) override;
+    void setSizeText(kvarnol::Panel panel, const std::string& text) override;
+    void repaintSizeText(kvarnol::Panel panel) override;
+    std::string typeText(kvarnol::Panel panel) override;
+    void setStatus(const std::string& text) override;
+    void repaintStatus(Repaint when) override;
+    void repaintWindow() override;
+    std::optional<std::string> runOpenDialog() override;
+    void showMessage(const std::string& text) override;
+    void pause(std::chrono::milliseconds duration) override;
+
+private:
+    void record(const std::string& call) { calls.push_back(call); }
+    std::map<kvarnol::Panel, std::string> results_;
+    std::map<kvarnol::Panel, bool> buttons_;
+    std::string status_;
+};
+
+// "Upper" or "Lower", as the recorded calls name the panels.
+std::string panelName(kvarnol::Panel panel);

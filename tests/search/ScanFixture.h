@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ControlUnitProfile.h"
+#include "FailingFileSystem.h"
+#include "Fixtures.h"
+#include "OpenAndScan.h"
+#include "RecordingWindow.h"
+#include "TypeSelection.h"
+
+// One program's worth of search: a state, a recording window and a folder
+// of fixture files, with the user's two actions, choosing a type and
+// scanning a file, in either panel.
+struct ScanFixture {
+    kvarnol::SearchState state;
+    RecordingWindow window;
+    FailingFileSystem files;
+    TempFolder folder;
+
+    ScanFixture() { window.state = &state; }
+
+    void choose(kvarnol::Panel panel, int index) {
+        if (panel == kvarnol::Panel::Upper)
+            kvarnol::ComboBox1Change(state, window, index);
+        else
+            kvarnol::ComboBox2Change(state, window, index);
+    }
+
+    void scanPath(kvarnol::Panel panel, const std::string& path) {
+        window.dialogAnswer = path;
+        kvarnol::OpenAndScan(state, window, files).run(panel);
+    }
+
+    void scan(kvarnol::Panel panel, std::string_view bytes) {
+        scanPath(panel, folder.write("ecu.bin", bytes));
+    }
+};
+
+inline constexpr int Edc = 0;
+inline constexpr int Me7 = 1;
+inline constexpr int Siemens = 2;
+inline constexpr int Marelli = 3;
