@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets Kvarnol up where needed, builds it and runs every test without a display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+cd "$root/build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2
