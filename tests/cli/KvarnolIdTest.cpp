@@ -1,0 +1,258 @@
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+struct TypeCase {
+    std::string option; // value of --type
+    std::string marker; // the profile's three marker bytes
+    int backOffset;
+    int idLength;
+    std::string itemText;
+};
+
+const std::vector<TypeCase> typeCases{
+    {"edc", "EDC", 30, 100, "Bosch EDCxxx"},
+    {"me7", "ME7", 10, 80, "Bosch Motronic ME7.xx"},
+    {"siemens", "SIM", 44, 80, "Siemens"},
+    {"marelli", "MAR", 25, 60, "Magnetti Marelli"},
+};
+
+void PrintTo(const TypeCase& type, std::ostream* out) {
+    *out << "--type " << type.option;
+}
+
+struct Fixture {
+    std::string bytes;
+    std::int64_t position; // 1-based, of the marker's first byte
+    std::string identification;
+};
+
+// One marker among zero bytes (which give no character), with a table
+// character on either side of each end of its window: "A" and "Z" are its
+// first and last bytes, the "X"s lie just outside.
+Fixture fileWithMarker(const TypeCase& type) {
+    const std::size_t windowStart = 10;
+    const std::size_t markerAt = windowStart + static_cast<std::size_t>(type.backOffset) - 1;
+    const std::size_t windowEnd = windowStart + static_cast<std::size_t>(type.idLength);
+    std::string bytes(windowEnd + 10, '\0');
+    bytes[windowStart - 1] = 'X';
+    bytes[windowStart] = 'A';
+    bytes.replace(markerAt, 3, type.marker);
+    bytes[windowEnd - 1] = 'Z';
+    bytes[windowEnd] = 'X';
+    return {bytes, static_cast<std::int64_t>(markerAt) + 1, "A" + type.marker + "Z"};
+}
+
+// `markers` set into zero bytes at the given 0-based offsets.
+std::string fileWithMarkersAt(std::size_t size,
+                              const std::vector<std::pair<std::size_t, std::string>>& markers) {
+    std::string bytes(size, '\0');
+    for (const auto& [offset, marker] : markers)
+        bytes.replace(offset, marker.size(), marker);
+    return bytes;
+}
+
+std::vector<ordered_json> jsonLines(const std::string& out) {
+    std::vector<ordered_json> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(ordered_json::parse(line));
+    return objects;
+}
+
+std::vector<std::string> keysOf(const ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+const std::vector<std::string> reportKeys{"file", "type", "identifications", "positions"};
+const std::vector<std::string> errorKeys{"file", "error"};
+
+class KvarnolId : public testing::Test {
+protected:
+    ToolRun run(const std::vector<std::string>& arguments) const {
+        return runKvarnolId(arguments, folder.path());
+    }
+    // The single JSON object of a run on one file.
+    ordered_json runJson(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "--json");
+        const ToolRun result = run(arguments);
+        const auto objects = jsonLines(result.out);
+        EXPECT_EQ(objects.size(), 1u) << result.out << result.err;
+        return objects.empty() ? ordered_json() : objects.front();
+    }
+
+    TempFolder folder;
+};
+
+class KvarnolIdType : public KvarnolId, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(KvarnolIdType, FindsTheWindowBehindItsMarkerWhenChosenAndInAuto) {
+    const TypeCase& type = GetParam();
+    const Fixture fixture = fileWithMarker(type);
+    folder.write("unit.bin", fixture.bytes);
+
+    // auto reaches this type after the types tried before it found nothing.
+    for (const std::string& choice : {type.option, std::string("auto")}) {
+        SCOPED_TRACE("--type " + choice);
+        const ToolRun result = run({"--json", "--type", choice, "unit.bin"});
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        const auto objects = jsonLines(result.out);
+        ASSERT_EQ(objects.size(), 1u);
+        const ordered_json& report = objects.front();
+        EXPECT_EQ(keysOf(report), reportKeys);
+        EXPECT_EQ(report["file"], "unit.bin");
+        EXPECT_EQ(report["type"], type.itemText);
+        EXPECT_EQ(report["identifications"], ordered_json::array({fixture.identification}));
+        EXPECT_EQ(report["positions"], ordered_json::array({fixture.position}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, KvarnolIdType, testing::ValuesIn(typeCases),
+                         [](const auto& info) { return info.param.option; });
+
+TEST_F(KvarnolId, AutoStopsAtTheFirstTypeThatYieldsInRetryOrder) {
+    // An EDC marker first in the file, a Marelli marker later: Marelli is tried first.
+    folder.write("both.bin", fileWithMarkersAt(400, {{100, "EDC"}, {300, "MAR"}}));
+    const ordered_json report = runJson({"both.bin"});
+    EXPECT_EQ(report["type"], "Magnetti Marelli");
+    EXPECT_EQ(report["positions"], ordered_json::array({301}));
+    EXPECT_EQ(runJson({"--type", "edc", "both.bin"})["positions"], ordered_json::array({101}));
+}
+
+TEST_F(KvarnolId, RepeatingTypesReportEveryMatchInFileOrderAndEdcOnlyTheFirst) {
+    folder.write("two-me7.bin", fileWithMarkersAt(400, {{100, "ME7"}, {300, "ME7"}}));
+    folder.write("two-edc.bin", fileWithMarkersAt(400, {{100, "EDC"}, {300, "EDC"}}));
+    EXPECT_EQ(runJson({"--type", "me7", "two-me7.bin"})["positions"],
+              ordered_json::array({101, 301}));
+    EXPECT_EQ(runJson({"--type", "edc", "two-edc.bin"})["positions"], ordered_json::array({101}));
+}
+
+TEST_F(KvarnolId, ChosenTypeWithoutItsMarkerYieldsNothing) {
+    folder.write("me7.bin", fileWithMarker(typeCases[1]).bytes);
+    const ordered_json report = runJson({"--type", "edc", "me7.bin"});
+    EXPECT_EQ(keysOf(report), reportKeys);
+    EXPECT_TRUE(report["type"].is_null());
+    EXPECT_EQ(report["identifications"], ordered_json::array());
+    EXPECT_EQ(report["positions"], ordered_json::array());
+}
+
+TEST_F(KvarnolId, PlainOutputNamesFileTypeAndEachIdentificationWithItsPosition) {
+    folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
+    folder.write("empty.bin", "");
+    const ToolRun result = run({"edc.bin", "missing.bin", "empty.bin"});
+    // The window starts at byte 11, so the marker at byte 11 + 29.
+    EXPECT_EQ(result.out, "edc.bin: Bosch EDCxxx\n"
+                          "  @40  AEDCZ\n"
+                          "empty.bin: no identification found\n");
+    EXPECT_EQ(result.err, "missing.bin: error: File not found\n");
+    EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(KvarnolId, FailedFilesGiveErrorObjectsAndTheNextFileIsStillDone) {
+    folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
+    std::filesystem::create_directory(folder.path() / "folder");
+    const ToolRun result =
+        run({"--json", "missing.bin", "folder", "no-such-folder/x.bin", "edc.bin"});
+    EXPECT_EQ(result.exitStatus, 2);
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expectedErrors{
+        {"missing.bin", "File not found"},
+        {"folder", "File access denied"},
+        {"no-such-folder/x.bin", "Invalid filename"},
+    };
+    for (std::size_t i = 0; i < expectedErrors.size(); ++i) {
+        EXPECT_EQ(keysOf(objects[i]), errorKeys);
+        EXPECT_EQ(objects[i]["file"], expectedErrors[i].first);
+        EXPECT_EQ(objects[i]["error"], expectedErrors[i].second);
+    }
+    EXPECT_EQ(objects[3]["type"], "Bosch EDCxxx");
+}
+
+TEST_F(KvarnolId, ExitStatusTellsWhetherEveryFileWasIdentified) {
+    folder.write("found.bin", fileWithMarker(typeCases[0]).bytes);
+    folder.write("nothing.bin", std::string(100, '\0'));
+    const std::vector<std::pair<std::vector<std::string>, int>> cases{
+        {{"found.bin"}, 0},
+        {{"found.bin", "found.bin"}, 0},
+        {{"found.bin", "nothing.bin"}, 1},
+        {{"nothing.bin"}, 1},
+        {{"found.bin", "missing.bin"}, 2},
+        {{"missing.bin", "nothing.bin"}, 2},
+    };
+    for (const auto& [files, status] : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = files;
+            if (json)
+                arguments.insert(arguments.begin(), "--json");
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            EXPECT_EQ(run(arguments).exitStatus, status);
+        }
+    }
+}
+
+TEST_F(KvarnolId, UsageErrorsExitWith2AndScanNothing) {
+    folder.write("found.bin", fileWithMarker(typeCases[0]).bytes);
+    folder.write("-dash.bin", fileWithMarker(typeCases[0]).bytes);
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--json"},
+        {"--type", "bosch", "found.bin"},
+        {"--type"},
+        {"--verbose", "found.bin"},
+        {"-dash.bin"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err, "");
+    }
+}
+
+TEST_F(KvarnolId, HelpExplainsOptionsOutputAndExitStatus) {
+    const ToolRun result = run({"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    for (const char* topic : {"--type", "--json", "marelli", "auto", "Exit status", "\"--\""})
+        EXPECT_NE(result.out.find(topic), std::string::npos) << topic;
+}
+
+TEST_F(KvarnolId, FileNameWithALeadingDashWorksAfterDoubleDash) {
+    const Fixture fixture = fileWithMarker(typeCases[2]);
+    folder.write("-dash.bin", fixture.bytes);
+    const ToolRun result = run({"--json", "--", "-dash.bin"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects.front()["file"], "-dash.bin");
+    EXPECT_EQ(objects.front()["identifications"], ordered_json::array({fixture.identification}));
+}
+
+TEST_F(KvarnolId, NonUtf8FileNameIsReplacedInJsonNotFatal) {
+    const std::string latin1Name = "\xE9t\xE9.bin"; // "été" in Latin-1, invalid UTF-8
+    folder.write(latin1Name, fileWithMarker(typeCases[0]).bytes);
+    const ToolRun result = run({"--json", latin1Name, "missing-\xFF.bin"});
+    EXPECT_EQ(result.exitStatus, 2) << result.err;
+    const auto objects = jsonLines(result.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["file"], "\uFFFDt\uFFFD.bin");
+    EXPECT_EQ(objects[0]["type"], "Bosch EDCxxx");
+    EXPECT_EQ(objects[1]["file"], "missing-\uFFFD.bin");
+    EXPECT_EQ(objects[1]["error"], "File not found");
+}
+
+} // namespace
