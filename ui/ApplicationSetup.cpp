@@ -1,0 +1,13 @@
+#include "ApplicationSetup.h"
+
+#include "CzechTranslations.h"
+
+#include <QApplication>
+#include <QIcon>
+
+void setUpApplication(QApplication& application) {
+    Q_INIT_RESOURCE(kvarnol);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    installCzechTranslations(application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
+}

@@ -1,0 +1,87 @@
+#include "EditableDropDown.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+bool isTypedCharacter(const QKeyEvent& event) {
+    constexpr auto commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return event.text().size() == 1 && event.text().at(0).isPrint() &&
+           !(event.modifiers() & commandModifiers);
+}
+
+} // namespace
+
+EditableDropDown::EditableDropDown(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // the completion below replaces Qt's own
+    // QComboBox selects the item whose text equals the field's text when
+    // the field loses the focus or takes Enter, and reports that as a
+    // pick. Here only the user's picks and edits move the selection.
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+
+    connect(this, &QComboBox::activated, this, &EditableDropDown::changed);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &EditableDropDown::userEditedText);
+}
+
+void EditableDropDown::setItemIndex(int index) {
+    setCurrentIndex(index);
+}
+
+void EditableDropDown::setText(const QString& text) {
+    lineEdit()->setText(text);
+}
+
+void EditableDropDown::keyPressEvent(QKeyEvent* event) {
+    if (isTypedCharacter(*event) && completeTypedCharacter(event->text())) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+// Returns false when no item begins with the typed text: the field then
+// takes the character as an ordinary edit.
+bool EditableDropDown::completeTypedCharacter(const QString& typed) {
+    QLineEdit* field = lineEdit();
+    const QString front =
+        field->hasSelectedText() ? field->text().left(field->selectionStart()) : field->text();
+    const QString prefix = front + typed;
+    const int match = firstItemBeginningWith(prefix);
+    if (match < 0)
+        return false;
+
+    const bool selectionMoves = match != currentIndex();
+    const QString completed = prefix + itemText(match).mid(prefix.size());
+    selectKeepingText(match, completed);
+    // Highlight the added rest, with the cursor behind the typed text.
+    field->setSelection(completed.size(), prefix.size() - completed.size());
+    if (selectionMoves)
+        emit changed();
+    return true;
+}
+
+int EditableDropDown::firstItemBeginningWith(const QString& prefix) const {
+    for (int index = 0; index < count(); ++index)
+        if (itemText(index).startsWith(prefix, Qt::CaseInsensitive))
+            return index;
+    return -1;
+}
+
+void EditableDropDown::userEditedText() {
+    const int cursor = lineEdit()->cursorPosition();
+    selectKeepingText(-1, lineEdit()->text());
+    lineEdit()->setCursorPosition(cursor);
+    emit changed();
+}
+
+// QComboBox puts the selected item's text into the field (an empty one for
+// no item); the field is to show `text` instead.
+void EditableDropDown::selectKeepingText(int index, const QString& text) {
+    setCurrentIndex(index);
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}

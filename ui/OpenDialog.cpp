@@ -1,0 +1,25 @@
+#include "OpenDialog.h"
+
+#include <QWidget>
+
+OpenDialog::OpenDialog(UserDialogs& dialogs, QWidget* owner)
+    : QObject(owner), dialogs_(dialogs), owner_(owner),
+      selectedFilter_(nameFilters().constFirst()) {}
+
+QStringList OpenDialog::nameFilters() {
+    // Linux file names tell letter case apart; x.bin is as much a binary
+    // file as X.BIN, so the pattern spells out both cases of every letter.
+    return {QStringLiteral("Binární soubory (*.[Bb][Ii][Nn])"),
+            QStringLiteral("Všechny soubory (*)")};
+}
+
+bool OpenDialog::execute() {
+    const auto choice =
+        dialogs_.chooseFileToOpen(owner_, {fileName_, nameFilters(), selectedFilter_});
+    if (!choice)
+        return false;
+    fileName_ = choice->fileName;
+    if (nameFilters().contains(choice->selectedFilter))
+        selectedFilter_ = choice->selectedFilter;
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "UserDialogs.h"
+
+// The real dialogs: Qt's own file dialog (so that it speaks the program's
+// language whatever the desktop), QMessageBox, and a sleep of the thread.
+class QtUserDialogs : public UserDialogs {
+public:
+    std::optional<FileChoice> chooseFileToOpen(QWidget* owner, const FileRequest& request) override;
+    void showMessage(QWidget* owner, const QString& caption, const QString& text) override;
+    void showError(QWidget* owner, const QString& caption, const QString& text) override;
+    void pause(std::chrono::milliseconds duration) override;
+};
