@@ -57,15 +57,28 @@ template <typename Control> Control* place(QWidget* parent, const char* name, QR
     return control;
 }
 
+void sizeToText(QLabel* label, const QString& text) {
+    label->setText(text);
+    const QFontMetrics metrics = label->fontMetrics();
+    label->resize(metrics.horizontalAdvance(text), metrics.height());
+}
+
 // A label as wide and high as its text, its top left corner at `topLeft`.
 template <typename Label>
 Label* placeLabel(QWidget* parent, const char* name, QPoint topLeft, const QString& text,
                   const QFont& font) {
     auto* label = place<Label>(parent, name, QRect(topLeft, QSize()));
     label->setFont(font);
-    label->setText(text);
-    label->adjustSize();
+    sizeToText(label, text);
     return label;
+}
+
+// The size that the controls need, hidden ones included, from the top left corner.
+QSize extentOfControls(const QWidget* canvas) {
+    QRect extent;
+    for (const QWidget* control : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        extent = extent.united(control->geometry());
+    return {extent.right() + 1, extent.bottom() + 1};
 }
 
 void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
@@ -121,6 +134,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDia
     createFilePanel(canvas, upper, panel(Panel::Upper));
     createFilePanel(canvas, lower, panel(Panel::Lower));
     createStatusLine(canvas);
+    canvas->setMinimumSize(extentOfControls(canvas));
 
     OpenDialog1 = new OpenDialog(dialogs_, this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -357,9 +371,7 @@ void TForm1::setPath(Panel which, const std::string& path) {
 }
 
 void TForm1::setSizeText(Panel which, const std::string& text) {
-    QLabel* size = panel(which).size;
-    size->setText(QString::fromStdString(text));
-    size->adjustSize();
+    sizeToText(panel(which).size, QString::fromStdString(text));
 }
 
 void TForm1::repaintSizeText(Panel which) {

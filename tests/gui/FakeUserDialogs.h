@@ -1,0 +1,48 @@
+#pragma once
+
+#include "UserDialogs.h"
+
+#include <QList>
+
+#include <functional>
+
+// Answers the main window's dialogs without a person and records what was
+// shown. `whileShowing` runs while a message box, error box or pause is up,
+// as the user could act then.
+class FakeUserDialogs : public UserDialogs {
+public:
+    struct Box {
+        enum Kind { Message, Error } kind;
+        QString caption;
+        QString text;
+    };
+
+    std::optional<FileChoice> nextFile; // the next answer of the open dialog; nothing: cancel
+    QList<FileRequest> fileRequests;
+    QList<Box> boxes;
+    QList<std::chrono::milliseconds> pauses;
+    std::function<void()> whileShowing = [] {};
+
+    void answerWithFile(const QString& fileName, const QString& filter = {}) {
+        nextFile = FileChoice{fileName, filter.isEmpty()
+                                            ? QStringLiteral("Binární soubory (*.[Bb][Ii][Nn])")
+                                            : filter};
+    }
+
+    std::optional<FileChoice> chooseFileToOpen(QWidget*, const FileRequest& request) override {
+        fileRequests.append(request);
+        return nextFile;
+    }
+    void showMessage(QWidget*, const QString& caption, const QString& text) override {
+        boxes.append({Box::Message, caption, text});
+        whileShowing();
+    }
+    void showError(QWidget*, const QString& caption, const QString& text) override {
+        boxes.append({Box::Error, caption, text});
+        whileShowing();
+    }
+    void pause(std::chrono::milliseconds duration) override {
+        pauses.append(duration);
+        whileShowing();
+    }
+};

@@ -1,0 +1,390 @@
+#include "ApplicationTitle.h"
+#include "FakeUserDialogs.h"
+#include "MemoBox.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include "FileLayer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+const QString NotFoundMiddle = " se nepodařilo najít identifikační řetězec pro řídící jednotku ";
+const QString EndingUpper = ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost "
+                            "\"Neznýmý typ\" v rozbalovacím menu.";
+const QString EndingLower = ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost "
+                            "\"Neznýmý typ\" v rozbalovacím menu  prvního souboru.";
+
+// Records what a control showed each time it was drawn.
+class PaintRecorder : public QObject {
+public:
+    QTextEdit* box;
+    QStringList drawnTexts;
+
+    explicit PaintRecorder(QTextEdit* watched) : box(watched) {
+        box->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            drawnTexts.append(box->toPlainText());
+        return false;
+    }
+};
+
+} // namespace
+
+// Receives the web addresses that the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// The main window driven as the user drives it: by its controls' names,
+// with the dialogs, the message boxes and the pause answered by a fake.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    FakeUserDialogs* dialogs = nullptr;
+    kvarnol::PosixFileSystem files;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<FakeUserDialogs> ownDialogs;
+
+    template <typename Control> Control* control(const char* name) {
+        auto* found = form1->findChild<Control*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    // A file of zero bytes with `texts` written at the given 0-based positions.
+    QString makeFile(const QString& name, int size, const QList<QPair<int, QByteArray>>& texts) {
+        QByteArray bytes(size, '\0');
+        for (const auto& [position, text] : texts)
+            bytes.replace(position, text.size(), text);
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // The user steps through the drop-down with the arrow key to `index`.
+    void chooseType(const char* dropDown, int index) {
+        auto* box = control<QComboBox>(dropDown);
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), index);
+    }
+
+    void switchToWorkScreen() {
+        QTest::mouseClick(control<QPushButton>("Button6"), Qt::LeftButton);
+    }
+
+    void runScan(const char* button, const QString& path) {
+        dialogs->answerWithFile(path);
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        ownDialogs = std::make_unique<FakeUserDialogs>();
+        dialogs = ownDialogs.get();
+        form1 = std::make_unique<TForm1>(*dialogs, files);
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form1->show();
+        form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+    }
+
+    void cleanup() {
+        Form2 = nullptr;
+        Form1 = nullptr;
+        form2.reset();
+        form1.reset();
+    }
+
+    void startScreenShowsPictureLinksAndButton() {
+        for (const char* shown : {"Image1", "Label7", "Label8", "Button6"})
+            QVERIFY2(control<QWidget>(shown)->isVisible(), shown);
+        for (const char* hidden : {"GroupBox1", "GroupBox2", "Memo3"})
+            QVERIFY2(!control<QWidget>(hidden)->isVisible(), hidden);
+        QVERIFY(!control<QLabel>("Image1")->pixmap().isNull());
+        QCOMPARE(control<QLabel>("Image1")->pixmap().size(), QSize(497, 313));
+        QCOMPARE(control<QLabel>("Label7")->text(), QString("www.kvarnol.cz"));
+        QCOMPARE(control<QPushButton>("Button6")->text(), QString("pokračovat >> "));
+        QCOMPARE(form1->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
+        QCOMPARE(control<QAction>("Oprogramu1")->text(), QString("&O programu"));
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void controlsSitWhereTheyWereLaidOut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Image1") << "Image1" << QRect(8, 8, 497, 313);
+        QTest::newRow("Button6") << "Button6" << QRect(216, 324, 89, 20);
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 8, 497, 153);
+        QTest::newRow("GroupBox2") << "GroupBox2" << QRect(8, 168, 497, 153);
+        QTest::newRow("Memo3") << "Memo3" << QRect(8, 322, 497, 23);
+        for (const char* panel : {"upper", "lower"}) {
+            const bool upper = QByteArray(panel) == "upper";
+            const auto row = [&](const char* role, const char* name, QRect geometry) {
+                QTest::addRow("%s %s", panel, role) << QString(name) << geometry;
+            };
+            row("path", upper ? "Edit2" : "Edit1", QRect(4, 16, 488, 21));
+            row("result", upper ? "Memo2" : "Memo1", QRect(4, 40, 369, 105));
+            row("type caption", upper ? "Label5" : "Label6", QRect(376, 40, 89, 13));
+            row("type", upper ? "ComboBox1" : "ComboBox2", QRect(375, 56, 118, 21));
+            row("button", upper ? "Button5" : "Button4", QRect(384, 112, 97, 25));
+        }
+    }
+
+    void controlsSitWhereTheyWereLaidOut() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QCOMPARE(control<QWidget>(name.toLatin1())->geometry(), geometry);
+    }
+
+    void clientAreaIsTheOuterSizeLessTheFrame() {
+        QCOMPARE(form1->centralWidget()->size(), TForm1::DesignedClientSize);
+        QCOMPARE(TForm1::DesignedClientSize, QSize(514, 358));
+    }
+
+    void aSmallWindowScrollsAndNothingMoves() {
+        switchToWorkScreen();
+        auto* scrolling = qobject_cast<QScrollArea*>(form1->centralWidget());
+        QVERIFY(scrolling);
+        form1->resize(300, 200);
+        QTRY_VERIFY(scrolling->horizontalScrollBar()->isVisible());
+        QVERIFY(scrolling->verticalScrollBar()->isVisible());
+        QCOMPARE(control<QWidget>("Button4")->geometry(), QRect(384, 112, 97, 25));
+        QCOMPARE(control<QWidget>("Memo3")->geometry(), QRect(8, 322, 497, 23));
+    }
+
+    void switchShowsTheWorkScreenAndHidesTheAboutWindow() {
+        form1->Oprogramu1Click();
+        QVERIFY(Form2->isVisible());
+        switchToWorkScreen();
+        QVERIFY(!Form2->isVisible());
+        for (const char* shown : {"GroupBox1", "GroupBox2", "Memo3", "Memo2", "Memo1"})
+            QVERIFY2(control<QWidget>(shown)->isVisible(), shown);
+        for (const char* hidden : {"Image1", "Label7", "Label8", "Button6"})
+            QVERIFY2(!control<QWidget>(hidden)->isVisible(), hidden);
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+        QCOMPARE(form1->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
+    }
+
+    void aboutShowsTheAboutWindowOnBothScreens() {
+        QVERIFY(Form2->isWindow());
+        QCOMPARE(Form2->size(), QSize(426, 299));
+        QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier); // the access key
+        QVERIFY(Form2->isVisible());
+        Form2->hide();
+        switchToWorkScreen();
+        control<QAction>("Oprogramu1")->trigger();
+        QVERIFY(Form2->isVisible());
+        // Choosing it again changes nothing: no new showing.
+        int showings = 0;
+        struct ShowCounter : QObject {
+            int& count;
+            explicit ShowCounter(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } counter(showings);
+        Form2->installEventFilter(&counter);
+        control<QAction>("Oprogramu1")->trigger();
+        QCOMPARE(showings, 0);
+        QVERIFY(Form2->isVisible());
+    }
+
+    void linksOpenTheMakersAddresses() {
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler("http", &browser, "open");
+        QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl("http://www.kvarnol.cz"),
+                                              QUrl("http://www.kvarnol-servis.cz")}));
+        QCOMPARE(control<QLabel>("Label8")->text(), QString("www.kvarnol-servis.cz"));
+        QCOMPARE(control<QLabel>("Label7")->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void buttonsStartDisabledAndEachDropDownEnablesItsOwn() {
+        switchToWorkScreen();
+        auto* upperButton = control<QPushButton>("Button5");
+        auto* lowerButton = control<QPushButton>("Button4");
+        QVERIFY(!upperButton->isEnabled());
+        QVERIFY(!lowerButton->isEnabled());
+        QCOMPARE(control<QComboBox>("ComboBox1")->count(), 5);
+        QCOMPARE(control<QComboBox>("ComboBox1")->itemText(4), QString("Neznámý typ"));
+        QCOMPARE(control<QComboBox>("ComboBox2")->count(), 4);
+
+        QTest::keyClicks(control<QComboBox>("ComboBox2"), "x"); // no item: enables all the same
+        QVERIFY(lowerButton->isEnabled());
+        QVERIFY(!upperButton->isEnabled());
+        chooseType("ComboBox1", 2);
+        QVERIFY(upperButton->isEnabled());
+        QCOMPARE(form1->searchState().Marker1, std::string("53"));
+    }
+
+    void wholeScanInTheUpperPanel() {
+        const QString path = makeFile("original.BIN", 200, {{50, "EDC17C46 0281012345"}});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        PaintRecorder status(control<QTextEdit>("Memo3"));
+        runScan("Button5", path);
+
+        QCOMPARE(control<MemoBox>("Memo2")->text(), QString("EDC17C46 0281012345\r\n"));
+        QCOMPARE(control<QLineEdit>("Edit2")->text(), path);
+        QCOMPARE(control<QLabel>("Label1")->text(), QString("200 bajtů"));
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+        QCOMPARE(status.drawnTexts.last(), QString("připraven"));
+        QVERIFY(status.drawnTexts.contains("nalzen identifikační řetězec"));
+        QCOMPARE(dialogs->pauses, QList<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
+        QVERIFY(dialogs->boxes.isEmpty());
+        QVERIFY(control<QPushButton>("Button5")->isEnabled());
+        QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
+    }
+
+    void wholeScanInTheLowerPanelFindsEveryMatch() {
+        const QString path = makeFile("tuning.bin", 500, {{100, "SIMTEST1"}, {300, "SIMTEST2"}});
+        switchToWorkScreen();
+        chooseType("ComboBox2", 2); // Siemens goes on after a match
+        runScan("Button4", path);
+        QCOMPARE(control<MemoBox>("Memo1")->text(), QString("SIMTEST1\r\nSIMTEST2\r\n"));
+        QCOMPARE(control<QLabel>("Label4")->text(), QString("500 bajtů"));
+        QCOMPARE(control<QLineEdit>("Edit1")->text(), path);
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+    }
+
+    void panelsLookAsLaidOut() {
+        QCOMPARE(control<QLineEdit>("Edit2")->font().pixelSize(), 11);
+        QCOMPARE(control<QLineEdit>("Edit1")->font().pixelSize(), 5);
+        for (const char* result : {"Memo2", "Memo1"}) {
+            QCOMPARE(control<QTextEdit>(result)->font().pixelSize(), 19);
+            QCOMPARE(control<QTextEdit>(result)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        }
+        QCOMPARE(control<QTextEdit>("Memo2")->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(control<QTextEdit>("Memo1")->palette().color(QPalette::Text), QColor(Qt::blue));
+        QCOMPARE(control<QTextEdit>("Memo3")->document()->defaultTextOption().alignment(),
+                 Qt::AlignHCenter);
+        // Every caption fits its control in the substitute font.
+        const auto fits = [](QWidget* widget, const QString& text) {
+            return widget->fontMetrics().horizontalAdvance(text) <= widget->width();
+        };
+        QVERIFY(fits(control<QLabel>("Label5"), "Typ řídící jednotky"));
+        QCOMPARE(control<QLabel>("Label5")->width(), 89);
+        QVERIFY(fits(control<QPushButton>("Button6"), "pokračovat >> "));
+        QVERIFY(fits(control<QPushButton>("Button5"), "Otevřít / hledat"));
+    }
+
+    void notFoundMessage_data() {
+        QTest::addColumn<QByteArray>("dropDown");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("upper panel")
+            << QByteArray("ComboBox1") << QByteArray("Button5") << EndingUpper;
+        QTest::newRow("lower panel")
+            << QByteArray("ComboBox2") << QByteArray("Button4") << EndingLower;
+    }
+
+    void notFoundMessage() {
+        QFETCH(QByteArray, dropDown);
+        QFETCH(QByteArray, button);
+        QFETCH(QString, ending);
+        const QString path = makeFile("empty.BIN", 3000, {});
+        switchToWorkScreen();
+        chooseType(dropDown, 1);
+        PaintRecorder status(control<QTextEdit>("Memo3"));
+        QString statusWhileShown;
+        dialogs->whileShowing = [&] {
+            if (statusWhileShown.isEmpty())
+                statusWhileShown = status.drawnTexts.value(status.drawnTexts.size() - 1);
+        };
+        runScan(button, path);
+
+        QCOMPARE(dialogs->boxes.size(), 1);
+        const auto& box = dialogs->boxes.first();
+        QCOMPARE(box.kind, FakeUserDialogs::Box::Message);
+        QCOMPARE(box.caption, applicationTitle());
+        QCOMPARE(box.text, "V souboru " + path + NotFoundMiddle + "Bosch Motronic ME7.xx" + ending);
+        QCOMPARE(statusWhileShown, QString("chyba")); // drawn before the box came up
+        QVERIFY(!control<QPushButton>(button)->isEnabled());
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+    }
+
+    void missingFileShowsTheErrorBoxAndTheProgramGoesOn() {
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        runScan("Button5", folder.filePath("missing.BIN"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes.first().kind, FakeUserDialogs::Box::Error);
+        QCOMPARE(dialogs->boxes.first().caption, applicationTitle());
+        QCOMPARE(dialogs->boxes.first().text, QString("File not found."));
+        QVERIFY(dialogs->pauses.isEmpty());
+        QVERIFY(!control<QPushButton>("Button5")->isEnabled());
+
+        const QString path = makeFile("found.BIN", 200, {{50, "ME7.5"}});
+        chooseType("ComboBox1", 1); // a new choice enables the button again
+        runScan("Button5", path);
+        QCOMPARE(control<MemoBox>("Memo2")->text(), QString("ME7.5\r\n"));
+    }
+
+    void sharedOpenDialogOffersTheOtherPanelsFile() {
+        const QString path = makeFile("original.BIN", 200, {{50, "EDC17"}});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        chooseType("ComboBox2", 0);
+        runScan("Button5", path);
+        dialogs->nextFile = std::nullopt;
+        QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
+        QCOMPARE(dialogs->fileRequests.last().fileName, path);
+        QVERIFY(control<QLineEdit>("Edit1")->text().isEmpty()); // a cancel changes nothing
+    }
+
+    // While an operation runs, a click that reaches the window through a
+    // dialog's own event loop is not handled.
+    void noInputIsHandledWhileAnOperationRuns() {
+        const QString path = makeFile("empty.BIN", 100, {});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        chooseType("ComboBox2", 0);
+        dialogs->whileShowing = [&] {
+            QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
+            QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier);
+        };
+        runScan("Button5", path);
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QVERIFY(!Form2->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,153 @@
+#include "ApplicationTitle.h"
+#include "CzechTranslations.h"
+#include "FakeUserDialogs.h"
+#include "FramePacer.h"
+#include "InputBlocker.h"
+#include "OpenDialog.h"
+#include "WebLink.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+// Receives the web addresses that the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// The small pieces between the windows and Qt.
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("programFile");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("cut before the first dot") << "C:/Tools/NASTROJ.V2.EXE"
+                                                  << "Nastroj";
+        QTest::newRow("first character keeps its case") << "nastroj.exe"
+                                                        << "nastroj";
+        QTest::newRow("no dot") << "/usr/bin/kvarnol"
+                                << "kvarnol";
+        QTest::newRow("capital first letter") << "/opt/KVARNOL"
+                                              << "Kvarnol";
+        QTest::newRow("folder with dots") << "/home/x.y/Dílna.Nástroj.bin"
+                                          << "Dílna";
+    }
+
+    void applicationTitle() {
+        QFETCH(QString, programFile);
+        QFETCH(QString, title);
+        QCOMPARE(applicationTitleOf(programFile), title);
+    }
+
+    void aFrameIsDueOncePerFrameInterval() {
+        FramePacer::Clock::time_point now{};
+        FramePacer pacer([&now] { return now; });
+        QVERIFY(pacer.due()); // the first drawing is never held back
+        pacer.drawn();
+        now += std::chrono::milliseconds(15);
+        QVERIFY(!pacer.due());
+        now += std::chrono::milliseconds(1);
+        QVERIFY(pacer.due());
+        pacer.drawn();
+        QVERIFY(!pacer.due());
+    }
+
+    // One dialog for both panels: it opens with the name and the filter
+    // confirmed last; a cancel changes neither.
+    void openDialogKeepsTheLastConfirmedNameAndFilter() {
+        FakeUserDialogs dialogs;
+        OpenDialog dialog(dialogs, nullptr);
+        const QStringList filters = OpenDialog::nameFilters();
+
+        dialogs.nextFile = std::nullopt;
+        QVERIFY(!dialog.execute());
+        QCOMPARE(dialogs.fileRequests.last().fileName, QString());
+        QCOMPARE(dialogs.fileRequests.last().selectedFilter, filters.first());
+        QCOMPARE(dialogs.fileRequests.last().nameFilters, filters);
+
+        dialogs.answerWithFile("/data/original.BIN", filters.last());
+        QVERIFY(dialog.execute());
+        dialogs.nextFile = std::nullopt;
+        QVERIFY(!dialog.execute());
+        QVERIFY(!dialog.execute());
+        QCOMPARE(dialogs.fileRequests.last().fileName, QString("/data/original.BIN"));
+        QCOMPARE(dialogs.fileRequests.last().selectedFilter, filters.last());
+        QCOMPARE(dialog.fileName(), QString("/data/original.BIN"));
+    }
+
+    // Linux names tell letter case apart: the binary filter must not rely on
+    // the dialog ignoring it.
+    void binaryFilterMatchesBinInAnyLetterCase_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("binary");
+        QTest::newRow("upper case") << "EDC16.BIN" << true;
+        QTest::newRow("lower case") << "edc16.bin" << true;
+        QTest::newRow("mixed case") << "edc16.Bin" << true;
+        QTest::newRow("other extension") << "edc16.bim" << false;
+        QTest::newRow("bin inside the name") << "edc16.bin.txt" << false;
+    }
+
+    void binaryFilterMatchesBinInAnyLetterCase() {
+        QFETCH(QString, fileName);
+        QFETCH(bool, binary);
+        const QString binaryFilter = OpenDialog::nameFilters().first();
+        QVERIFY(binaryFilter.startsWith("Binární soubory ("));
+        const QString patterns = binaryFilter.section('(', 1).chopped(1);
+        bool matched = false;
+        for (const QString& pattern : patterns.split(' ')) {
+            const QRegularExpression caseSensitive(
+                QRegularExpression::wildcardToRegularExpression(pattern));
+            matched = matched || caseSensitive.match(fileName).hasMatch();
+        }
+        QCOMPARE(matched, binary);
+        QCOMPARE(OpenDialog::nameFilters().last(), QString("Všechny soubory (*)"));
+    }
+
+    void qtSpeaksCzech() {
+        installCzechTranslations(*QCoreApplication::instance());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Zrušit"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Files of type:"),
+                 QString("Soubory typu:"));
+        QCOMPARE(QLocale().language(), QLocale::Czech);
+    }
+
+    void webAddressOpensWithTheWebScheme() {
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler("http", &browser, "open");
+        openWebAddress("www.kvarnol.cz");
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl("http://www.kvarnol.cz")});
+    }
+
+    void blockedWindowTakesNoInputOthersDo() {
+        QPushButton blocked("blocked");
+        QPushButton other("other");
+        QSignalSpy blockedClicks(&blocked, &QPushButton::clicked);
+        QSignalSpy otherClicks(&other, &QPushButton::clicked);
+        {
+            InputBlocker noInput({&blocked});
+            QTest::mouseClick(&blocked, Qt::LeftButton);
+            QTest::keyClick(&blocked, Qt::Key_Space);
+            QTest::mouseClick(&other, Qt::LeftButton);
+        }
+        QCOMPARE(blockedClicks.count(), 0);
+        QCOMPARE(otherClicks.count(), 1);
+        QTest::mouseClick(&blocked, Qt::LeftButton);
+        QCOMPARE(blockedClicks.count(), 1);
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
