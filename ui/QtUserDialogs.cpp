@@ -1,5 +1,7 @@
 #include "QtUserDialogs.h"
 
+#include "CzechFileListModel.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
@@ -11,6 +13,7 @@ std::optional<UserDialogs::FileChoice> QtUserDialogs::chooseFileToOpen(QWidget* 
     dialog.setOption(QFileDialog::HideNameFilterDetails); // filters show by name only
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // the name need not exist
+    dialog.setProxyModel(new CzechFileListModel(&dialog));
     dialog.setNameFilters(request.nameFilters);
     dialog.selectNameFilter(request.selectedFilter);
     if (!request.fileName.isEmpty())

@@ -1,4 +1,5 @@
 #include "ApplicationTitle.h"
+#include "CzechFileListModel.h"
 #include "CzechTranslations.h"
 #include "FakeUserDialogs.h"
 #include "FramePacer.h"
@@ -8,9 +9,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -120,7 +123,33 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Zrušit"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Files of type:"),
                  QString("Soubory typu:"));
+        // Missing from Debian's Czech texts of Qt 6.4; the file list shows it.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+                 QString("Složka"));
         QCOMPARE(QLocale().language(), QLocale::Czech);
+    }
+
+    void fileListShowsSizesAndDatesInCzech() {
+        installCzechTranslations(*QCoreApplication::instance());
+        QTemporaryDir folder;
+        QFile file(folder.filePath("edc16.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 * 1024 * 1024, '\0'));
+        file.close();
+        QFileSystemModel files;
+        CzechFileListModel list;
+        list.setSourceModel(&files);
+        const QModelIndex root = files.setRootPath(folder.path());
+        QTRY_COMPARE(files.rowCount(root), 1);
+        const QModelIndex row = list.mapFromSource(files.index(0, 0, root));
+        const auto shown = [&](int column) {
+            return list.data(row.siblingAtColumn(column), Qt::DisplayRole).toString();
+        };
+        QCOMPARE(shown(CzechFileListModel::Size), QString("4,00 MiB"));
+        const QDateTime modified = QFileInfo(file).lastModified();
+        QCOMPARE(shown(CzechFileListModel::DateModified),
+                 QLocale(QLocale::Czech).toString(modified, QLocale::ShortFormat));
+        QCOMPARE(shown(CzechFileListModel::Name), QString("edc16.bin"));
     }
 
     void webAddressOpensWithTheWebScheme() {
