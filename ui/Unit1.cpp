@@ -167,6 +167,7 @@ void TForm1::createWindowFrame() {
 QWidget* TForm1::createCanvas() {
     auto* scrolling = new QScrollArea(this);
     scrolling->setFrameShape(QFrame::NoFrame);
+    scrolling->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control only
     scrolling->setWidgetResizable(true);
     auto* canvas = new QWidget(scrolling);
     canvas->setObjectName(QStringLiteral("Canvas"));

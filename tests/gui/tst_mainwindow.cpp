@@ -7,6 +7,7 @@
 #include "FileLayer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -184,6 +185,29 @@ private slots:
         QVERIFY(scrolling->verticalScrollBar()->isVisible());
         QCOMPARE(control<QWidget>("Button4")->geometry(), QRect(384, 112, 97, 25));
         QCOMPARE(control<QWidget>("Memo3")->geometry(), QRect(8, 322, 497, 23));
+    }
+
+    void enterOnTheStartScreenPressesTheButton() {
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("Button6"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(control<QWidget>("GroupBox1")->isVisible());
+    }
+
+    void tabGoesThroughThePanelsThenTheStatusLine() {
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        chooseType("ComboBox2", 0);
+        control<QWidget>("Memo2")->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int step = 0; step < 9; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            while (focused && focused->objectName().isEmpty()) // the drop-down's own field
+                focused = focused->parentWidget();
+            visited.append(focused ? focused->objectName() : QString());
+        }
+        QCOMPARE(visited, (QStringList{"Memo2", "Button5", "Edit2", "ComboBox1", "Memo1", "Button4",
+                                       "Edit1", "ComboBox2", "Memo3", "Memo2"}));
     }
 
     void switchShowsTheWorkScreenAndHidesTheAboutWindow() {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -150,6 +151,20 @@ private slots:
         QCOMPARE(shown(CzechFileListModel::DateModified),
                  QLocale(QLocale::Czech).toString(modified, QLocale::ShortFormat));
         QCOMPARE(shown(CzechFileListModel::Name), QString("edc16.bin"));
+    }
+
+    void iconAndStartPictureAreOurOwnResources() {
+        Q_INIT_RESOURCE(kvarnol);
+        const QImage icon(":/MAINICON.png");
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+
+        QFile picture(":/start.jpg");
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = picture.readAll();
+        QCOMPARE(QImage::fromData(jpeg).size(), QSize(497, 313));
+        QVERIFY(jpeg.contains("\xFF\xC0"));  // baseline frame
+        QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
     }
 
     void webAddressOpensWithTheWebScheme() {
