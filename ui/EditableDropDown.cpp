@@ -1,7 +1,10 @@
 #include "EditableDropDown.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,16 @@ void EditableDropDown::setItemIndex(int index) {
 
 void EditableDropDown::setText(const QString& text) {
     lineEdit()->setText(text);
+}
+
+void EditableDropDown::fitListToItems(int rowHeight) {
+    constexpr int textMargins = 8; // the list's frame and the item's margins
+    int widest = 0;
+    for (int item = 0; item < count(); ++item) {
+        setItemData(item, QSize(0, rowHeight), Qt::SizeHintRole);
+        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(item)));
+    }
+    view()->setMinimumWidth(widest + textMargins);
 }
 
 void EditableDropDown::keyPressEvent(QKeyEvent* event) {

@@ -27,6 +27,10 @@ public:
     QString text() const { return currentText(); }
     void setText(const QString& text);
 
+    // Gives the list's rows the height `rowHeight` and makes the list as
+    // wide as its widest item, if that is wider than the drop-down.
+    void fitListToItems(int rowHeight);
+
 signals:
     void changed();
 

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+
 #include <array>
 
 TForm1* Form1 = nullptr;
@@ -45,6 +46,7 @@ const QColor LinkText = QColor(0x00, 0x00, 0xFF);
 constexpr int LinkFontPixels = 13;
 constexpr int ResultFontPixels = 19;
 constexpr int PickerListRows = 8;
+constexpr int PickerRowHeight = 13;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -117,20 +119,20 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDia
     QWidget* canvas = createCanvas();
     createStartScreen(canvas);
 
-    const FilePanelDesign upper{
-        "Soubor 1",
-        8,
-        UiFonts::WindowFontPixels,
-        ResultTextUpper,
-        true,
-        {"GroupBox1", "Edit2", "Memo2", "Label5", "ComboBox1", "Label2", "Label1", "Button5"}};
-    const FilePanelDesign lower{
-        "Soubor 2",
-        168,
-        5,
-        ResultTextLower,
-        false,
-        {"GroupBox2", "Edit1", "Memo1", "Label6", "ComboBox2", "Label3", "Label4", "Button4"}};
+    const FilePanelDesign upper{.caption = "Soubor 1",
+                                .top = 8,
+                                .pathFontPixels = UiFonts::WindowFontPixels,
+                                .resultText = ResultTextUpper,
+                                .offersUnknownType = true,
+                                .names = {"GroupBox1", "Edit2", "Memo2", "Label5", "ComboBox1",
+                                          "Label2", "Label1", "Button5"}};
+    const FilePanelDesign lower{.caption = "Soubor 2",
+                                .top = 168,
+                                .pathFontPixels = 5,
+                                .resultText = ResultTextLower,
+                                .offersUnknownType = false,
+                                .names = {"GroupBox2", "Edit1", "Memo1", "Label6", "ComboBox2",
+                                          "Label3", "Label4", "Button4"}};
     createFilePanel(canvas, upper, panel(Panel::Upper));
     createFilePanel(canvas, lower, panel(Panel::Lower));
     createStatusLine(canvas);
@@ -230,6 +232,7 @@ void TForm1::createFilePanel(QWidget* canvas, const FilePanelDesign& design,
     if (design.offersUnknownType)
         controls.type->addItem(fromUtf8(kvarnol::UnknownTypeItemText));
     controls.type->setMaxVisibleItems(PickerListRows);
+    controls.type->fitListToItems(PickerRowHeight);
     controls.type->setItemIndex(-1);
     controls.type->setText(fromUtf8(kvarnol::ControlUnitProfiles[0].ItemText));
 

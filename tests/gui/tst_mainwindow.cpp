@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -246,6 +247,18 @@ private slots:
         control<QAction>("Oprogramu1")->trigger();
         QCOMPARE(showings, 0);
         QVERIFY(Form2->isVisible());
+    }
+
+    void closingTheMainWindowEndsTheProgramWhileTheAboutWindowIsShown() {
+        form1->Oprogramu1Click();
+        bool programWentOn = false;
+        QTimer::singleShot(0, form1.get(), [this] { form1->close(); });
+        QTimer::singleShot(5000, qApp, [&programWentOn] {
+            programWentOn = true;
+            QCoreApplication::quit();
+        });
+        QApplication::exec();
+        QVERIFY(!programWentOn);
     }
 
     void linksOpenTheMakersAddresses() {
