@@ -280,9 +280,10 @@ void TForm1::connectHandlers() {
     onEvent(Button4, &QPushButton::clicked, &TForm1::Button4Click);
 }
 
-// Every handler runs through here. The user's input waits until it ends,
-// and a failure ends the handler and shows the error box; the program then
-// goes on taking input.
+// Every handler runs through here. While it runs no user input reaches the
+// windows: what the user does waits in the queue until the handler ends, and
+// what a dialog's own event loop takes meanwhile is dropped. A failure ends
+// the handler and shows the error box; the program then goes on taking input.
 void TForm1::runHandler(Handler handler) {
     InputBlocker noInputMeanwhile({this, Form2});
     try {
