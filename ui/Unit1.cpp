@@ -156,6 +156,7 @@ void TForm1::createWindowFrame() {
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false); // a desktop's global menu would change the client area
     Oprogramu1 = new QAction(QStringLiteral("&O programu"), this);
     Oprogramu1->setObjectName(QStringLiteral("Oprogramu1"));
     MainMenu1->addAction(Oprogramu1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenDialog.h"
 #include "UserDialogs.h"
 
 #include <QList>
@@ -24,9 +25,8 @@ public:
     std::function<void()> whileShowing = [] {};
 
     void answerWithFile(const QString& fileName, const QString& filter = {}) {
-        nextFile = FileChoice{fileName, filter.isEmpty()
-                                            ? QStringLiteral("Binární soubory (*.[Bb][Ii][Nn])")
-                                            : filter};
+        nextFile =
+            FileChoice{fileName, filter.isEmpty() ? OpenDialog::nameFilters().first() : filter};
     }
 
     std::optional<FileChoice> chooseFileToOpen(QWidget*, const FileRequest& request) override {
