@@ -11,12 +11,13 @@ constexpr std::size_t blockSize = 256 * 1024;
 } // namespace
 
 ForwardReader::ForwardReader(InputFile& file, std::int64_t size)
-    : file_(file), size_(size), buffer_(blockSize) {}
+    : file_(file), size_(size), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize)) {
+}
 
 std::span<const std::uint8_t> ForwardReader::buffered() {
     if (begin_ == end_)
         fill();
-    return {buffer_.data() + begin_, end_ - begin_};
+    return {buffer_.get() + begin_, end_ - begin_};
 }
 
 void ForwardReader::consume(std::size_t count) {
@@ -39,9 +40,9 @@ void ForwardReader::rewind() {
 
 void ForwardReader::fill() {
     const auto wanted = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size()), size_ - position_));
+        std::min<std::int64_t>(static_cast<std::int64_t>(blockSize), size_ - position_));
     begin_ = 0;
-    end_ = wanted == 0 ? 0 : file_.readAt(position_, {buffer_.data(), wanted});
+    end_ = wanted == 0 ? 0 : file_.readAt(position_, {buffer_.get(), wanted});
 }
 
 } // namespace kvarnol

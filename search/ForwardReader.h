@@ -3,8 +3,8 @@
 #include "FileLayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace kvarnol {
 
@@ -37,7 +37,7 @@ private:
     InputFile& file_;
     std::int64_t size_;
     std::int64_t position_ = 0;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0; // next unconsumed byte in buffer_
     std::size_t end_ = 0;   // end of the valid bytes in buffer_
 };

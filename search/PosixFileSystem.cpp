@@ -55,24 +55,32 @@ private:
     std::string path_;
 };
 
+// Folders, devices and pipes are no control-unit files. They are refused
+// before they are opened, since opening some devices does something.
+void requireRegularFile(const struct stat& info) {
+    if (!S_ISREG(info.st_mode))
+        throw IoError::accessDenied();
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw IoError::fromErrno(errno, path);
+    requireRegularFile(info);
+
     // Read only, although the file routines this program grew up with open
     // for reading and writing: a tool that never writes must not ask to, and
     // a write-protected original has to open. O_NONBLOCK keeps a named pipe
-    // from hanging the open; only regular files are accepted afterwards.
+    // that took the file's place meanwhile from hanging the open.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         throw IoError::fromErrno(errno, path);
     auto file = std::make_unique<PosixFile>(descriptor, path);
-
-    struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         throw IoError::fromErrno(errno, path);
-    // Folders, devices and pipes are no control-unit files.
-    if (!S_ISREG(info.st_mode))
-        throw IoError::accessDenied();
+    requireRegularFile(info);
     return file;
 }
 

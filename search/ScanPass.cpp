@@ -3,6 +3,7 @@
 #include "IoError.h"
 #include "Texts.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -19,7 +20,8 @@ std::int64_t firstProgressPointFrom(std::int64_t position) {
 
 ScanPass::ScanPass(SearchState& state, SearchWindow& window, ForwardReader& reader,
                    MatchHandler onMatch)
-    : state_(state), window_(window), reader_(reader), onMatch_(std::move(onMatch)) {}
+    : state_(state), window_(window), reader_(reader), onMatch_(std::move(onMatch)),
+      progressText_(StatusText::ScanningPrefix) {}
 
 void ScanPass::run() {
     const auto first = byteOfHexText(state_.Marker1);
@@ -65,11 +67,21 @@ bool ScanPass::nextByteIs(std::optional<std::uint8_t> marker) {
 }
 
 void ScanPass::showProgressTexts(std::int64_t fromPosition, std::int64_t toPosition) {
-    for (auto position = firstProgressPointFrom(fromPosition); position <= toPosition;
-         position += progressInterval) {
-        window_.setStatus(std::string(StatusText::ScanningPrefix) + std::to_string(position));
-        window_.repaintStatus(SearchWindow::Repaint::WhenDue);
-    }
+    if (nextProgressPoint_ < fromPosition) // it was read as a second or third marker byte
+        nextProgressPoint_ = firstProgressPointFrom(fromPosition);
+    for (; nextProgressPoint_ <= toPosition; nextProgressPoint_ += progressInterval)
+        showProgressText(nextProgressPoint_);
+}
+
+// One text every 1000 bytes adds up on large files: the text is built in
+// place rather than anew each time.
+void ScanPass::showProgressText(std::int64_t position) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+    progressText_.resize(StatusText::ScanningPrefix.size());
+    progressText_.append(digits, end);
+    window_.setStatus(progressText_);
+    window_.repaintStatus(SearchWindow::Repaint::WhenDue);
 }
 
 void ScanPass::reportMatch() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace kvarnol {
 
@@ -33,12 +34,15 @@ private:
     bool examineUpToFirstMarkerByte(std::optional<std::uint8_t> first);
     bool nextByteIs(std::optional<std::uint8_t> marker);
     void showProgressTexts(std::int64_t fromPosition, std::int64_t toPosition);
+    void showProgressText(std::int64_t position);
     void reportMatch();
 
     SearchState& state_;
     SearchWindow& window_;
     ForwardReader& reader_;
     MatchHandler onMatch_;
+    std::int64_t nextProgressPoint_ = 1;
+    std::string progressText_;
 };
 
 } // namespace kvarnol
