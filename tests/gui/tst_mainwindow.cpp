@@ -296,8 +296,16 @@ private slots:
         switchToWorkScreen();
         chooseType("ComboBox1", 0);
         PaintRecorder status(control<QTextEdit>("Memo3"));
+        PaintRecorder result(control<QTextEdit>("Memo2"));
+        QStringList drawnDuringThePause;
+        dialogs->whileShowing = [&] {
+            drawnDuringThePause = {status.drawnTexts.value(status.drawnTexts.size() - 1),
+                                   result.drawnTexts.value(result.drawnTexts.size() - 1)};
+        };
         runScan("Button5", path);
 
+        // Drawn at once, while the operation was still running.
+        QCOMPARE(drawnDuringThePause, (QStringList{"hotovo", "EDC17C46 0281012345\n"}));
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("EDC17C46 0281012345\r\n"));
         QCOMPARE(control<QLineEdit>("Edit2")->text(), path);
         QCOMPARE(control<QLabel>("Label1")->text(), QString("200 bajtů"));
