@@ -60,6 +60,9 @@ public:
     void setSizeText(kvarnol::Panel, const std::string&) override {}
     void repaintSizeText(kvarnol::Panel) override {}
     std::string typeText(kvarnol::Panel) override { return {}; }
+    int typeIndex(kvarnol::Panel) override { return kvarnol::UnknownTypeIndex; }
+    void setTypeIndex(kvarnol::Panel, int) override {}
+    void repaintType(kvarnol::Panel) override {}
     void setStatus(const std::string&) override { ++counts_.statusTexts; }
     void repaintStatus(Repaint) override {}
     void repaintWindow() override {}

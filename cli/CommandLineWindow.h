@@ -38,6 +38,10 @@ public:
     void repaintSizeText(Panel) override {}
     // Quoted only by the not-found message, which the tool does not show.
     std::string typeText(Panel) override { return {}; }
+    // The drop-down that the unknown-type retry moves through the types.
+    int typeIndex(Panel) override { return typeIndex_; }
+    void setTypeIndex(Panel, int index) override { typeIndex_ = index; }
+    void repaintType(Panel) override {}
 
     void setStatus(const std::string&) override {}
     void repaintStatus(Repaint) override {}
@@ -52,6 +56,7 @@ private:
     const SearchState& state_;
     std::string path_;
     std::vector<Identification> identifications_;
+    int typeIndex_ = -1;
 };
 
 } // namespace kvarnol::cli

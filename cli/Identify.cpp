@@ -1,26 +1,14 @@
 #include "Identify.h"
+#include "ControlUnitProfile.h"
 #include "FileLayer.h"
 #include "OpenAndScan.h"
 #include "TypeSelection.h"
 
-#include <array>
 #include <exception>
 
 namespace kvarnol::cli {
 
 namespace {
-
-// The unknown-type retry's order: "Magnetti Marelli", "Siemens",
-// "Bosch Motronic ME7.xx", "Bosch EDCxxx".
-constexpr std::array retryOrder{3, 2, 1, 0};
-
-// One scan of the lower panel with `row` chosen in its drop-down. The
-// window's result box holds the identifications afterwards.
-void scanAsType(SearchState& state, CommandLineWindow& window, int row) {
-    PosixFileSystem files;
-    ComboBox2Change(state, window, row);
-    OpenAndScan(state, window, files).run(Panel::Lower);
-}
 
 // Runs `scans` on a fresh state and window for `path`; they answer the
 // profile row that yielded, if any. A failure ends the file as the error
@@ -36,23 +24,33 @@ template <typename Scans> FileReport identify(const std::string& path, Scans sca
     }
 }
 
+// One scan of `panel` with item `index` chosen in its drop-down; answers
+// the item the drop-down shows afterwards if the scan yielded.
+std::optional<int> scanChoosing(SearchState& state, CommandLineWindow& window, Panel panel,
+                                int index) {
+    PosixFileSystem files;
+    window.setTypeIndex(panel, index);
+    if (panel == Panel::Upper)
+        ComboBox1Change(state, window, index);
+    else
+        ComboBox2Change(state, window, index);
+    OpenAndScan(state, window, files).run(panel);
+    if (window.identifications().empty())
+        return std::nullopt;
+    return window.typeIndex(panel);
+}
+
 } // namespace
 
 FileReport identifyAsType(const std::string& path, int row) {
     return identify(path, [row](SearchState& state, CommandLineWindow& window) {
-        scanAsType(state, window, row);
-        return window.identifications().empty() ? std::nullopt : std::optional(row);
+        return scanChoosing(state, window, Panel::Lower, row);
     });
 }
 
 FileReport identifyTryingEachKnownType(const std::string& path) {
-    return identify(path, [](SearchState& state, CommandLineWindow& window) -> std::optional<int> {
-        for (const int row : retryOrder) {
-            scanAsType(state, window, row);
-            if (!window.identifications().empty())
-                return row;
-        }
-        return std::nullopt;
+    return identify(path, [](SearchState& state, CommandLineWindow& window) {
+        return scanChoosing(state, window, Panel::Upper, UnknownTypeIndex);
     });
 }
 

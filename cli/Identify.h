@@ -19,8 +19,8 @@ struct FileReport {
 // Scans `path` as the lower panel does with profile row `row` chosen in its drop-down.
 FileReport identifyAsType(const std::string& path, int row);
 
-// Tries each known type in turn, as the unknown-type retry would, and
-// keeps the first that yields.
+// Scans `path` as the upper panel does with "Neznámý typ" chosen: its retry
+// tries the known types in turn and keeps the first that yields.
 FileReport identifyTryingEachKnownType(const std::string& path);
 
 } // namespace kvarnol::cli

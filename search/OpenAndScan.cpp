@@ -1,4 +1,5 @@
 #include "OpenAndScan.h"
+#include "ControlUnitProfile.h"
 #include "Extraction.h"
 #include "ForwardReader.h"
 #include "ScanPass.h"
@@ -52,10 +53,35 @@ OpenAndScan::AfterPass OpenAndScan::endOfPass(Panel panel) {
     return panel == Panel::Upper ? upperPanelEndOfPass() : notFoundCheck(panel);
 }
 
-// The upper panel's own step after a pass, where the retry through the
-// known types belongs; for now it makes the lower panel's check.
+// After each pass of the upper panel. In unknown-type mode a pass that
+// found nothing moves the drop-down one item up and scans the same file
+// again with that type, until a type yields or the first item was tried.
+// Moving the selection from here raises no change event, so the mode stays
+// on and the button stays disabled from pass to pass. The checks run in this
+// order, each on the state the checks before it left.
 OpenAndScan::AfterPass OpenAndScan::upperPanelEndOfPass() {
-    return notFoundCheck(Panel::Upper);
+    constexpr Panel upper = Panel::Upper;
+    const bool unknownType = state_.UnknownTypeMode == 1;
+    if (!unknownType && window_.resultIsEmpty(upper))
+        ReportNotFound(state_, window_);
+    if (unknownType && window_.resultIsEmpty(upper)) {
+        window_.setTypeIndex(upper, window_.typeIndex(upper) - 1);
+        window_.repaintType(upper);
+    }
+    if (window_.typeIndex(upper) == -1 && window_.resultIsEmpty(upper)) {
+        showNoControlUnitFound();
+        return AfterPass::EndScan;
+    }
+    if (unknownType)
+        ApplyProfile(state_, window_.typeIndex(upper));
+    if (unknownType && window_.resultIsEmpty(upper))
+        return AfterPass::ScanAgain;
+    return AfterPass::EndScan;
+}
+
+void OpenAndScan::showNoControlUnitFound() {
+    window_.showMessage("V souboru " + state_.SearchFileName +
+                        " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
 }
 
 OpenAndScan::AfterPass OpenAndScan::notFoundCheck(Panel panel) {

@@ -23,6 +23,7 @@ private:
     AfterPass endOfPass(Panel panel);
     AfterPass upperPanelEndOfPass();
     AfterPass notFoundCheck(Panel panel);
+    void showNoControlUnitFound();
     void showFinalTexts();
 
     SearchState& state_;

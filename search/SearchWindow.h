@@ -29,6 +29,11 @@ public:
     virtual void setSizeText(Panel panel, const std::string& text) = 0;
     virtual void repaintSizeText(Panel panel) = 0;
     virtual std::string typeText(Panel panel) = 0;
+    // The type drop-down's selected item, -1 when none is. Setting it from
+    // here shows that item's text (none for -1) and raises no change event.
+    virtual int typeIndex(Panel panel) = 0;
+    virtual void setTypeIndex(Panel panel, int index) = 0;
+    virtual void repaintType(Panel panel) = 0;
 
     // The status line and the whole window.
     virtual void setStatus(const std::string& text) = 0;

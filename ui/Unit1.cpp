@@ -389,6 +389,18 @@ std::string TForm1::typeText(Panel which) {
     return panel(which).type->text().toStdString();
 }
 
+int TForm1::typeIndex(Panel which) {
+    return panel(which).type->itemIndex();
+}
+
+void TForm1::setTypeIndex(Panel which, int index) {
+    panel(which).type->setItemIndex(index);
+}
+
+void TForm1::repaintType(Panel which) {
+    panel(which).type->repaint();
+}
+
 void TForm1::setStatus(const std::string& text) {
     pendingStatus_ = QString::fromStdString(text);
     statusPending_ = true;

@@ -93,6 +93,9 @@ public:
     void setSizeText(kvarnol::Panel panel, const std::string& text) override;
     void repaintSizeText(kvarnol::Panel panel) override;
     std::string typeText(kvarnol::Panel panel) override;
+    int typeIndex(kvarnol::Panel panel) override;
+    void setTypeIndex(kvarnol::Panel panel, int index) override;
+    void repaintType(kvarnol::Panel panel) override;
     void setStatus(const std::string& text) override;
     void repaintStatus(Repaint when) override;
     void repaintWindow() override;

@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,6 +48,24 @@ public:
             drawnTexts.append(box->toPlainText());
         return false;
     }
+};
+
+// Calls `onPaint` each time a control is drawn.
+class TextPaintRecorder : public QObject {
+public:
+    TextPaintRecorder(QWidget* watched, std::function<void()> onPaint)
+        : onPaint_(std::move(onPaint)) {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
 };
 
 } // namespace
@@ -400,6 +419,47 @@ private slots:
         chooseType("ComboBox1", 1); // a new choice enables the button again
         runScan("Button5", path);
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("ME7.5\r\n"));
+    }
+
+    void unknownTypeRetryShowsEachTypeTriedAndStopsAtTheOneFound() {
+        const QString path = makeFile("siemens.BIN", 300, {{100, "5WK9 SIM266"}});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 4);
+        auto* dropDown = control<QComboBox>("ComboBox1");
+        QStringList drawn;
+        TextPaintRecorder recorder(dropDown, [&] { drawn.append(dropDown->currentText()); });
+        runScan("Button5", path);
+
+        QCOMPARE(drawn.filter("Magnetti Marelli").isEmpty(), false);
+        QCOMPARE(drawn.last(), QString("Siemens"));
+        QCOMPARE(dropDown->currentIndex(), 2);
+        QCOMPARE(control<MemoBox>("Memo2")->text(), QString("5WK9 SIM266\r\n"));
+        QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(form1->searchState().UnknownTypeMode, 1);
+        QVERIFY(control<QPushButton>("Button5")->isEnabled());
+    }
+
+    void unknownTypeRetryEndsWithAnEmptyDropDownWhenNoTypeYields() {
+        const QString path = makeFile("unknown.BIN", 3000, {});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 4);
+        bool buttonEnabledWhileShown = true;
+        dialogs->whileShowing = [&] {
+            buttonEnabledWhileShown = control<QPushButton>("Button5")->isEnabled();
+        };
+        runScan("Button5", path);
+
+        auto* dropDown = control<QComboBox>("ComboBox1");
+        QCOMPARE(dropDown->currentIndex(), -1);
+        QCOMPARE(dropDown->currentText(), QString());
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->boxes.first().kind, FakeUserDialogs::Box::Message);
+        QCOMPARE(dialogs->boxes.first().text,
+                 "V souboru " + path +
+                     " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
+        QVERIFY(!buttonEnabledWhileShown); // no change event ran during the retry
+        QCOMPARE(form1->searchState().UnknownTypeMode, 1);
+        QCOMPARE(form1->searchState().ErrorShown, 0);
     }
 
     void sharedOpenDialogOffersTheOtherPanelsFile() {

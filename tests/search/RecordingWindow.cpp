@@ -71,6 +71,19 @@ std::string RecordingWindow::typeText(Panel panel) {
     return typeTexts[panel];
 }
 
+int RecordingWindow::typeIndex(Panel panel) {
+    return typeIndexes[panel];
+}
+
+void RecordingWindow::setTypeIndex(Panel panel, int index) {
+    typeIndexes[panel] = index;
+    record("setTypeIndex " + panelName(panel) + " " + std::to_string(index));
+}
+
+void RecordingWindow::repaintType(Panel panel) {
+    record("repaintType " + panelName(panel));
+}
+
 void RecordingWindow::setStatus(const std::string& text) {
     status_ = text;
     if (recordProgress || !text.starts_with("prohledávám"))

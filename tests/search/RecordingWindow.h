@@ -14,6 +14,9 @@ public:
     std::optional<std::string> dialogAnswer;
     std::map<kvarnol::Panel, std::string> typeTexts{{kvarnol::Panel::Lower, "Bosch EDCxxx"},
                                                     {kvarnol::Panel::Upper, "Bosch EDCxxx"}};
+    // The drop-downs' selected items; the test sets them as the user would.
+    std::map<kvarnol::Panel, int> typeIndexes{{kvarnol::Panel::Lower, -1},
+                                              {kvarnol::Panel::Upper, -1}};
     // Off for huge files: progress texts are then counted, not recorded.
     bool recordProgress = true;
     std::int64_t progressTexts = 0;
@@ -37,6 +40,9 @@ public:
     void setSizeText(kvarnol::Panel panel, const std::string& text) override;
     void repaintSizeText(kvarnol::Panel panel) override;
     std::string typeText(kvarnol::Panel panel) override;
+    int typeIndex(kvarnol::Panel panel) override;
+    void setTypeIndex(kvarnol::Panel panel, int index) override;
+    void repaintType(kvarnol::Panel panel) override;
     void setStatus(const std::string& text) override;
     void repaintStatus(Repaint when) override;
     void repaintWindow() override;

@@ -19,6 +19,7 @@ struct ScanFixture {
     ScanFixture() { window.state = &state; }
 
     void choose(kvarnol::Panel panel, int index) {
+        window.typeIndexes[panel] = index;
         if (panel == kvarnol::Panel::Upper)
             kvarnol::ComboBox1Change(state, window, index);
         else
