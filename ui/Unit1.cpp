@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ApplicationTitle.h"
+#include "ControlLayout.h"
 #include "EditableDropDown.h"
 #include "InputBlocker.h"
 #include "LinkLabel.h"
@@ -38,6 +39,10 @@ const QSize TForm1::DesignedClientSize(522 - 2 * 4, 404 - 2 * 4 - 19 - 19);
 
 namespace {
 
+using ControlLayout::place;
+using ControlLayout::placeLabel;
+using ControlLayout::setTextColour;
+using ControlLayout::sizeToText;
 using kvarnol::Panel;
 
 const QColor ResultTextUpper = QColor(0xFF, 0x00, 0x00);
@@ -52,41 +57,12 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-template <typename Control> Control* place(QWidget* parent, const char* name, QRect geometry) {
-    auto* control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    return control;
-}
-
-void sizeToText(QLabel* label, const QString& text) {
-    label->setText(text);
-    const QFontMetrics metrics = label->fontMetrics();
-    label->resize(metrics.horizontalAdvance(text), metrics.height());
-}
-
-// A label as wide and high as its text, its top left corner at `topLeft`.
-template <typename Label>
-Label* placeLabel(QWidget* parent, const char* name, QPoint topLeft, const QString& text,
-                  const QFont& font) {
-    auto* label = place<Label>(parent, name, QRect(topLeft, QSize()));
-    label->setFont(font);
-    sizeToText(label, text);
-    return label;
-}
-
 // The size that the controls need, hidden ones included, from the top left corner.
 QSize extentOfControls(const QWidget* canvas) {
     QRect extent;
     for (const QWidget* control : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         extent = extent.united(control->geometry());
     return {extent.right() + 1, extent.bottom() + 1};
-}
-
-void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = control->palette();
-    palette.setColor(role, colour);
-    control->setPalette(palette);
 }
 
 } // namespace

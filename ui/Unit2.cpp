@@ -1,16 +1,229 @@
 #include "Unit2.h"
 
+#include "ControlLayout.h"
+#include "LinkLabel.h"
+#include "MakerAddresses.h"
+#include "UiFonts.h"
+#include "Unit1.h"
+#include "WebLink.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+const QColor TForm2::SkyBlue = QColor(166, 202, 240);
+
+namespace {
+
+using ControlLayout::place;
+using ControlLayout::placeLabel;
+using ControlLayout::setTextColour;
+
+const QColor Red = QColor(255, 0, 0);
+const QColor Blue = QColor(0, 0, 255);
+const QColor Black = QColor(0, 0, 0);
+constexpr int HeadingFontPixels = 16;
+
+// What the program is for and how to use it.
+const QString UsageText = QStringLiteral(
+    "Tento program umožňuje zobrazovat a porovnávat identifikační data (objednací čísla, verze "
+    "softwaru, apod.) v souborech řídících jednotek motorů a v případě tuningu se tak ujistit o "
+    "správném použití souboru. V rozbalovacím menu vyberte typ řídící jednotky pro kterou je daný "
+    "soubor určen, klikněte na Otevřít / hledat a vyberte soubor, ve kterém chcete identifikaci "
+    "hledat. Stejným způsobem je možné otevřít druhý soubor pro porovnání. Takto doporučujeme "
+    "porovnávat originální soubory z vozu s tuningovými soubory, které hodláte do vozu zapisovat. "
+    "V případě, že se originál z vozu liší s tuningovým souborem, který hodláte do auta zapsat, "
+    "nedoporučujeme tuning takovým souborem provádět.");
+
+// The program may be passed on freely.
+const QString LicenceText =
+    QStringLiteral("Tento software je  volně šiřitelný bez jakýchkoliv omezení");
+
+// The maker's remark to critics.
+const QString RemarkText = QStringLiteral(
+    "Až se o tomto prográmku dočtete na kdejakém fóru jakej je to shit, pak vězte, že podobnou "
+    "službu vám prokáže jakýkoliv primitivni hexa-editor nebo obyčejny TotalCommander, pokud "
+    "ovšem víte co hledat. Tento program má sloužit lidem, co jsou profesionálové v "
+    "autoopravárenství a né počítačoví géniové, pokud se vám nelíbí, tak jej nepoužívejte. Jinak "
+    "takto vypadá věc, co je zadarmo, tu si můžete šířit jak chcete! ");
+
+QFont headingFont(bool bold) {
+    QFont font = UiFonts::sansSerif(HeadingFontPixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont linkFont() {
+    QFont font = UiFonts::sansSerif();
+    font.setUnderline(true);
+    return font;
+}
+
+// The window font set a little tighter. The remark was laid out for a font
+// that runs narrower than the substitute one; at its usual spacing the
+// remark would need one line more than its group box has room for.
+QFont tightFont() {
+    QFont font = UiFonts::sansSerif();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    return font;
+}
+
+// A word-wrapped label that keeps its width and is as high as its text needs.
+QLabel* placeWrappedLabel(QWidget* parent, const char* name, QPoint topLeft, int width,
+                          const QString& text, const QFont& font = UiFonts::sansSerif()) {
+    auto* label = place<QLabel>(parent, name, QRect(topLeft, QSize(width, 0)));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setText(text);
+    label->resize(width, label->heightForWidth(width));
+    return label;
+}
+
+} // namespace
+
+// A top-level window without a parent: the window system then keeps it in
+// no fixed order with the main window, so activating the main window puts
+// the main window in front of it.
+TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(Width, Height);
+    setTextColour(this, QPalette::Window, SkyBlue);
+    setAutoFillBackground(true);
+    setFont(UiFonts::sansSerif());
     // Closing the main window ends the program, whether this one is shown or not.
     setAttribute(Qt::WA_QuitOnClose, false);
+
+    createClientArea();
+    createHeading();
+    createLinks();
+    createDescription();
+    createBackButton();
+    createRemark();
+    connectHandlers();
+}
+
+// Inside a 1-pixel margin in the window's colour, a sunken edge surrounds
+// the client area, which is filled with the same colour.
+void TForm2::createClientArea() {
+    constexpr int Margin = 1;
+    ClientArea = place<QFrame>(this, "ClientArea",
+                               QRect(Margin, Margin, Width - 2 * Margin, Height - 2 * Margin));
+    ClientArea->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    ClientArea->setAutoFillBackground(true);
+}
+
+void TForm2::createHeading() {
+    Label1 = placeLabel<QLabel>(ClientArea, "Label1", {248, 0}, MakerAddress::CompanyName,
+                                headingFont(true));
+    setTextColour(Label1, QPalette::WindowText, Red);
+}
+
+void TForm2::createLinks() {
+    Label2 =
+        placeLabel<LinkLabel>(ClientArea, "Label2", {248, 16}, MakerAddress::First, linkFont());
+    Label3 =
+        placeLabel<LinkLabel>(ClientArea, "Label3", {248, 32}, MakerAddress::Second, linkFont());
+    Label4 =
+        placeLabel<LinkLabel>(ClientArea, "Label4", {248, 48}, MakerAddress::Third, linkFont());
+    Label5 =
+        placeLabel<LinkLabel>(ClientArea, "Label5", {336, 48}, MakerAddress::Fourth, linkFont());
+    for (QLabel* link : {Label2, Label3, Label4, Label5})
+        setTextColour(link, QPalette::WindowText, Blue);
+}
+
+void TForm2::createDescription() {
+    Label6 = placeWrappedLabel(ClientArea, "Label6", {8, 66}, 408, UsageText);
+    Label8 = placeLabel<QLabel>(ClientArea, "Label8", {8, 0}, QStringLiteral("Kvarnol - free"),
+                                headingFont(false));
+    Label9 = placeWrappedLabel(ClientArea, "Label9", {8, 24}, 231, LicenceText);
+}
+
+void TForm2::createBackButton() {
+    Button1 = place<QPushButton>(ClientArea, "Button1", QRect(176, 280, 75, 15));
+    Button1->setText(QStringLiteral("<< Zpět"));
+    Button1->setAutoDefault(true); // Enter presses it, as Space does
+    Button1->setFocus();
+}
+
+void TForm2::createRemark() {
+    GroupBox1 = place<QGroupBox>(ClientArea, "GroupBox1", QRect(3, 190, 418, 88));
+    GroupBox1->setTitle(QStringLiteral("Pro věčně nespokojené rypáky"));
+    setTextColour(GroupBox1, QPalette::WindowText, Red);
+    Label7 = placeWrappedLabel(GroupBox1, "Label7", {4, 17}, 412, RemarkText, tightFont());
+    setTextColour(Label7, QPalette::WindowText, Black);
+}
+
+void TForm2::connectHandlers() {
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Label2, &LinkLabel::clicked, this, &TForm2::Label2Click);
+    connect(Label3, &LinkLabel::clicked, this, &TForm2::Label3Click);
+    connect(Label4, &LinkLabel::clicked, this, &TForm2::Label4Click);
+    connect(Label5, &LinkLabel::clicked, this, &TForm2::Label5Click);
 }
 
 void TForm2::setShown(bool shown) {
     if (isVisible() == shown)
         return;
-    setVisible(shown);
+    if (shown) {
+        setVisible(true);
+        raise();
+        activateWindow();
+        return;
+    }
+    const bool wasActive = isActiveWindow();
+    setVisible(false);
+    if (wasActive && Form1)
+        Form1->activateWindow();
+}
+
+void TForm2::setVisible(bool visible) {
+    if (visible && !placed_)
+        placeOverMainWindow();
+    QWidget::setVisible(visible);
+}
+
+// Centred over the main window's outer frame, never above or left of the
+// desktop's origin.
+void TForm2::placeOverMainWindow() {
+    if (!Form1)
+        return;
+    const QRect main = Form1->frameGeometry();
+    const int left = main.left() + (main.width() - Width) / 2;
+    const int top = main.top() + (main.height() - Height) / 2;
+    move(std::max(left, 0), std::max(top, 0));
+    placed_ = true;
+}
+
+// Only the main window ends the program; a close request here hides this one.
+void TForm2::closeEvent(QCloseEvent* event) {
+    setShown(false);
+    event->accept();
+}
+
+void TForm2::Button1Click() {
+    Form2->setShown(false);
+}
+
+void TForm2::Label2Click() {
+    openWebAddress(MakerAddress::First);
+}
+
+void TForm2::Label3Click() {
+    openWebAddress(MakerAddress::Second);
+}
+
+void TForm2::Label4Click() {
+    openWebAddress(MakerAddress::Third);
+}
+
+void TForm2::Label5Click() {
+    openWebAddress(MakerAddress::Fourth);
 }
