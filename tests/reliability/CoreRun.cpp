@@ -1,0 +1,127 @@
+#include "CoreRun.h"
+
+#include "FileLayer.h"
+#include "IoError.h"
+#include "OpenAndScan.h"
+#include "SearchWindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+using kvarnol::Panel;
+
+namespace {
+
+// One file held in memory. Reads see only its first `readableSize` bytes,
+// as if it had been cut short after it was opened.
+class MemoryFile : public kvarnol::InputFile {
+public:
+    explicit MemoryFile(const reference::Setup& setup) : setup_(setup) {}
+
+    std::int64_t size() override { return static_cast<std::int64_t>(setup_.bytes.size()); }
+
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        // The core must never ask for a position outside the file it opened.
+        if (offset < 0 || offset > size())
+            throw std::logic_error("read at " + std::to_string(offset) + " outside the file");
+        const auto available = std::max<std::int64_t>(0, setup_.readableSize - offset);
+        const auto count =
+            std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(available));
+        if (count > 0)
+            std::memcpy(buffer.data(), setup_.bytes.data() + offset, count);
+        return count;
+    }
+
+    void close() override {}
+
+private:
+    const reference::Setup& setup_;
+};
+
+class MemoryFileSystem : public kvarnol::FileSystem {
+public:
+    explicit MemoryFileSystem(const reference::Setup& setup) : setup_(setup) {}
+
+    std::unique_ptr<kvarnol::InputFile> openForReading(const std::string& path) override {
+        if (path != setup_.fileName)
+            throw kvarnol::IoError::fileNotFound();
+        return std::make_unique<MemoryFile>(setup_);
+    }
+
+private:
+    const reference::Setup& setup_;
+};
+
+// Keeps what the operation shows, in the model's words; repaints and other
+// calls that show nothing new are left out.
+class ObservingWindow : public kvarnol::SearchWindow {
+public:
+    ObservingWindow(const kvarnol::SearchState& state, const reference::Setup& setup)
+        : state_(state), fileName_(setup.fileName), typeIndex_(setup.typeIndex) {}
+
+    reference::Events events;
+    int typeIndex() const { return typeIndex_; }
+
+    void clearResult(Panel) override { result_.clear(); }
+    void appendResultLine(Panel, const std::string& text) override {
+        result_ += text + "\r\n";
+        events.push_back("line " + std::to_string(state_.MarkerPos) + " " + text);
+    }
+    bool resultIsEmpty(Panel) override { return result_.empty(); }
+    void repaintResult(Panel) override {}
+    void setButtonEnabled(Panel panel, bool enabled) override {
+        events.push_back(std::string("button ") + (panel == Panel::Upper ? "Upper" : "Lower") +
+                         (enabled ? " on" : " off"));
+    }
+    void setPath(Panel, const std::string&) override {}
+    void setSizeText(Panel, const std::string& text) override { events.push_back("size " + text); }
+    void repaintSizeText(Panel) override {}
+    std::string typeText(Panel) override { return reference::itemText(typeIndex_); }
+    int typeIndex(Panel) override { return typeIndex_; }
+    void setTypeIndex(Panel, int index) override {
+        typeIndex_ = index;
+        events.push_back("type " + std::to_string(index));
+    }
+    void repaintType(Panel) override {}
+    void setStatus(const std::string& text) override { events.push_back("status " + text); }
+    void repaintStatus(Repaint) override {}
+    void repaintWindow() override {}
+    std::optional<std::string> runOpenDialog() override { return fileName_; }
+    void showMessage(const std::string& text) override { events.push_back("message " + text); }
+    void pause(std::chrono::milliseconds) override {}
+
+private:
+    const kvarnol::SearchState& state_;
+    std::string fileName_;
+    int typeIndex_;
+    std::string result_;
+};
+
+} // namespace
+
+reference::Events runCore(const reference::Setup& setup) {
+    kvarnol::SearchState state;
+    state.Marker1 = setup.marker1;
+    state.Marker2 = setup.marker2;
+    state.Marker3 = setup.marker3;
+    state.BackOffset = setup.backOffset;
+    state.IdLength = setup.idLength;
+    state.RepeatSearch = setup.repeatSearch;
+    state.UnknownTypeMode = setup.unknownTypeMode;
+    state.ErrorShown = setup.errorShown;
+
+    ObservingWindow window(state, setup);
+    MemoryFileSystem files(setup);
+    try {
+        kvarnol::OpenAndScan(state, window, files)
+            .run(setup.upperPanel ? Panel::Upper : Panel::Lower);
+    } catch (const kvarnol::IoError& error) {
+        window.events.push_back("error " + kvarnol::errorBoxText(error));
+    }
+    window.events.push_back(
+        reference::stateEvent(state.Marker1, state.Marker2, state.Marker3, state.BackOffset,
+                              state.IdLength, state.RepeatSearch, state.MarkerPos, state.ErrorShown,
+                              state.UnknownTypeMode, window.typeIndex()));
+    return window.events;
+}

@@ -1,0 +1,246 @@
+#include "ReferenceModel.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace reference {
+
+namespace {
+
+struct IdChar {
+    const char* hexText;
+    const char* character;
+};
+
+// The bytes an identification keeps, written out again here, in the order
+// of the rules.
+const IdChar idCharTable[44] = {
+    {"20", " "}, {"30", "0"}, {"31", "1"}, {"32", "2"}, {"33", "3"}, {"34", "4"}, {"35", "5"},
+    {"36", "6"}, {"37", "7"}, {"38", "8"}, {"39", "9"}, {"28", "("}, {"2E", "."}, {"2D", "-"},
+    {"40", "_"}, {"41", "A"}, {"42", "B"}, {"43", "C"}, {"44", "D"}, {"45", "E"}, {"46", "F"},
+    {"47", "G"}, {"48", "H"}, {"49", "I"}, {"4A", "J"}, {"4B", "K"}, {"4C", "L"}, {"4D", "M"},
+    {"4E", "N"}, {"4F", "O"}, {"50", "P"}, {"51", "Q"}, {"52", "R"}, {"53", "S"}, {"54", "T"},
+    {"55", "U"}, {"56", "V"}, {"57", "W"}, {"58", "X"}, {"59", "Y"}, {"5A", "Z"}, {"2F", "/"},
+    {"2C", ","}, {"6C", "l"},
+};
+
+std::string hexTextOf(unsigned char byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
+// A file error, ending the whole operation with this message in the error box.
+struct IoFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One operation, step by step, with the names the rules use.
+class Operation {
+public:
+    explicit Operation(const Setup& setup) : s(setup) {}
+
+    Events run() {
+        try {
+            openAndScan();
+        } catch (const IoFailure& failure) {
+            std::string text = failure.what();
+            if (text.empty() || text.back() != '.')
+                text += ".";
+            events.push_back("error " + text);
+        }
+        events.push_back(stateEvent(s.marker1, s.marker2, s.marker3, s.backOffset, s.idLength,
+                                    s.repeatSearch, markerPos, s.errorShown, s.unknownTypeMode,
+                                    s.typeIndex));
+        return events;
+    }
+
+private:
+    Setup s;
+    Events events;
+    std::string resultBox;
+    std::int64_t size = 0;
+    std::int64_t counter = 0;
+    std::int64_t filePosition = 0; // 0-based index of the next byte the scan reads
+    std::int64_t markerPos = 0;
+
+    std::string panelName() const { return s.upperPanel ? "Upper" : "Lower"; }
+    void status(const std::string& text) { events.push_back("status " + text); }
+
+    void openAndScan() {
+        events.push_back("button " + panelName() + " off");
+        resultBox = "";
+        size = static_cast<std::int64_t>(s.bytes.size());
+        events.push_back("size " + std::to_string(size) + " bajtů");
+        counter = 0;
+        filePosition = 0;
+        for (;;) {
+            scanPass();
+            if (!s.upperPanel) {
+                if (resultBox.empty())
+                    reportNotFound();
+                break;
+            }
+            if (!endOfPassAsksForAnotherPass())
+                break;
+        }
+        status("hotovo");
+        status("připraven");
+    }
+
+    unsigned char readByteOfScan() {
+        if (filePosition >= s.readableSize)
+            throw IoFailure("Read beyond end of file");
+        return static_cast<unsigned char>(s.bytes[static_cast<std::size_t>(filePosition++)]);
+    }
+
+    void scanPass() {
+        for (;;) {
+            // 1
+            if (counter == size)
+                return;
+            // 2
+            counter = counter + 1;
+            if (counter % 1000 == 1)
+                status("prohledávám soubor: " + std::to_string(counter));
+            // 3
+            if (hexTextOf(readByteOfScan()) != s.marker1)
+                continue;
+            // 4
+            if (counter == size)
+                return;
+            const std::string second = hexTextOf(readByteOfScan());
+            counter = counter + 1;
+            if (second != s.marker2)
+                continue;
+            // 5
+            if (counter == size)
+                return;
+            const std::string third = hexTextOf(readByteOfScan());
+            counter = counter + 1;
+            if (third != s.marker3)
+                continue;
+            // 6
+            markerPos = counter - 2;
+            status(s.errorShown == 1 ? "chyba" : "analyzuji data");
+            extractIdentification();
+            // 7
+            if (s.repeatSearch != 1)
+                return;
+        }
+    }
+
+    // The window is clamped to the file: only its bytes that lie in the
+    // file are read and filtered.
+    void extractIdentification() {
+        const std::int64_t windowStart = markerPos - s.backOffset; // 0-based
+        std::string text;
+        for (std::int64_t i = 0; i < s.idLength; i = i + 1) {
+            const std::int64_t position = windowStart + i;
+            if (position < 0 || position >= size)
+                continue;
+            if (position >= s.readableSize)
+                throw IoFailure("Read beyond end of file");
+            const std::string hex =
+                hexTextOf(static_cast<unsigned char>(s.bytes[static_cast<std::size_t>(position)]));
+            for (const IdChar& entry : idCharTable)
+                if (hex == entry.hexText)
+                    text += entry.character;
+        }
+        resultBox += text + "\r\n";
+        events.push_back("line " + std::to_string(markerPos) + " " + text);
+        status("nalzen identifikační řetězec");
+        events.push_back("button " + panelName() + " on");
+    }
+
+    void reportNotFound() {
+        s.errorShown = 1;
+        status("chyba");
+        const std::string ending =
+            s.upperPanel ? ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost "
+                           "\"Neznýmý typ\" v rozbalovacím menu."
+                         : ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost "
+                           "\"Neznýmý typ\" v rozbalovacím menu  prvního souboru.";
+        events.push_back("message V souboru " + s.fileName +
+                         " se nepodařilo najít identifikační řetězec pro řídící jednotku " +
+                         itemText(s.typeIndex) + ending);
+    }
+
+    void applyProfile(int index) {
+        if (index < 0 || index > 3)
+            return;
+        const Profile& row = knownProfiles()[static_cast<std::size_t>(index)];
+        s.marker1 = row.marker1;
+        s.marker2 = row.marker2;
+        s.marker3 = row.marker3;
+        s.backOffset = row.backOffset;
+        s.idLength = row.idLength;
+        s.repeatSearch = row.repeatSearch;
+    }
+
+    // The upper panel's checks after each pass, in their order.
+    bool endOfPassAsksForAnotherPass() {
+        // 1
+        if (s.unknownTypeMode == 0 && resultBox.empty())
+            reportNotFound();
+        // 2
+        if (s.unknownTypeMode == 1 && resultBox.empty()) {
+            s.typeIndex = s.typeIndex - 1;
+            events.push_back("type " + std::to_string(s.typeIndex));
+        }
+        // 3
+        if (s.typeIndex == -1 && resultBox.empty()) {
+            events.push_back("message V souboru " + s.fileName +
+                             " se nepodařilo najít identifikační řetězec pro žádnou řídící "
+                             "jednotku.");
+            return false;
+        }
+        // 4
+        if (s.unknownTypeMode == 1)
+            applyProfile(s.typeIndex);
+        // 5
+        if (s.unknownTypeMode == 1 && resultBox.empty()) {
+            counter = 0;
+            filePosition = 0;
+            return true;
+        }
+        // 6
+        return false;
+    }
+};
+
+} // namespace
+
+const std::vector<Profile>& knownProfiles() {
+    static const std::vector<Profile> rows{
+        {"Bosch EDCxxx", "45", "44", "43", 30, 100, 0},
+        {"Bosch Motronic ME7.xx", "4D", "45", "37", 10, 80, 1},
+        {"Siemens", "53", "49", "4D", 44, 80, 1},
+        {"Magnetti Marelli", "4D", "41", "52", 25, 60, 1},
+    };
+    return rows;
+}
+
+std::string itemText(int index) {
+    if (index >= 0 && index <= 3)
+        return knownProfiles()[static_cast<std::size_t>(index)].itemText;
+    if (index == unknownTypeIndex)
+        return unknownTypeItemText;
+    return "";
+}
+
+Events runOperation(const Setup& setup) {
+    return Operation(setup).run();
+}
+
+std::string stateEvent(const std::string& marker1, const std::string& marker2,
+                       const std::string& marker3, int backOffset, int idLength, int repeatSearch,
+                       std::int64_t markerPos, int errorShown, int unknownTypeMode, int typeIndex) {
+    return "state markers [" + marker1 + "," + marker2 + "," + marker3 + "] window " +
+           std::to_string(backOffset) + "/" + std::to_string(idLength) + " repeat " +
+           std::to_string(repeatSearch) + " MarkerPos " + std::to_string(markerPos) +
+           " ErrorShown " + std::to_string(errorShown) + " UnknownTypeMode " +
+           std::to_string(unknownTypeMode) + " type " + std::to_string(typeIndex);
+}
+
+} // namespace reference

@@ -1,0 +1,64 @@
+#pragma once
+
+// A second, deliberately slow account of the search, written straight from
+// the rules: the file is read one byte at a time, every byte is turned into
+// its two-digit hex text and compared with the markers and with the
+// identification character table as text. It shares no code with the search
+// core, so that the two can be run side by side and must agree.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reference {
+
+struct Profile {
+    std::string itemText;
+    std::string marker1;
+    std::string marker2;
+    std::string marker3;
+    int backOffset;
+    int idLength;
+    int repeatSearch;
+};
+
+// The four known kinds of control unit, rows 0 to 3 of both drop-downs.
+const std::vector<Profile>& knownProfiles();
+inline constexpr int unknownTypeIndex = 4;
+inline const std::string unknownTypeItemText = "Neznámý typ";
+
+// The text a drop-down shows with `index` selected: "" for none (-1).
+std::string itemText(int index);
+
+// Everything that decides one operation: which panel, the search state when
+// the button is clicked, the drop-down's selection and the file.
+struct Setup {
+    bool upperPanel = false;
+    std::string marker1, marker2, marker3;
+    int backOffset = 0;
+    int idLength = 0;
+    int repeatSearch = 0;
+    int unknownTypeMode = 0;
+    int errorShown = 0;
+    int typeIndex = -1; // the selected item of the panel's drop-down
+    std::string fileName = "ecu.bin";
+    std::string bytes;            // the file as it was opened
+    std::int64_t readableSize{0}; // how much of it reads still see (less if it shrank)
+};
+
+// Everything the operation shows, one event a line, as the window is told:
+//   "button Upper off", "size 312 bajtů", "status <text>",
+//   "line <MarkerPos> <identification>", "type <index>", "message <text>",
+//   "error <error box text>", and last "state ..." with the search state.
+using Events = std::vector<std::string>;
+
+Events runOperation(const Setup& setup);
+
+// The "state ..." event, so that the model and the harness of the search
+// core spell it the same way.
+std::string stateEvent(const std::string& marker1, const std::string& marker2,
+                       const std::string& marker3, int backOffset, int idLength, int repeatSearch,
+                       std::int64_t markerPos, int errorShown, int unknownTypeMode, int typeIndex);
+
+} // namespace reference

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ReferenceModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// How a choice byte picks the operation to run, so that the fuzzer and the
+// tests can reach every combination from plain bytes:
+//   bits 0-2  the profile row (taken modulo 5; 4 is "Neznámý typ", empty markers)
+//   bit  3    the repeat flag
+//   bits 4-5  0 the lower panel; 1 the upper panel in unknown-type mode with
+//             the drop-down left at that row; 2 the upper panel in normal
+//             mode; 3 the upper panel in normal mode with no item selected
+//   bit  6    whether a not-found report was made before (ErrorShown)
+//   bit  7    the file shrinks after it was opened: the next byte tells by
+//             how many bytes (1 to 256)
+namespace scenario {
+
+inline constexpr std::uint8_t upperUnknownType = 1 << 4;
+inline constexpr std::uint8_t upperNormal = 2 << 4;
+inline constexpr std::uint8_t upperNoItem = 3 << 4;
+inline constexpr std::uint8_t repeat = 1 << 3;
+inline constexpr std::uint8_t errorShown = 1 << 6;
+inline constexpr std::uint8_t shrinks = 1 << 7;
+
+// Everything after the choice byte (and the shrink byte) is the file.
+reference::Setup fromBytes(std::span<const std::uint8_t> input);
+
+} // namespace scenario
