@@ -3,6 +3,7 @@
 #include "MemoBox.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "UrlRecorder.h"
 
 #include "FileLayer.h"
 
@@ -69,17 +70,6 @@ private:
 };
 
 } // namespace
-
-// Receives the web addresses that the program asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // The main window driven as the user drives it: by its controls' names,
 // with the dialogs, the message boxes and the pause answered by a fake.

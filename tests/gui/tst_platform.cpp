@@ -5,6 +5,7 @@
 #include "FramePacer.h"
 #include "InputBlocker.h"
 #include "OpenDialog.h"
+#include "UrlRecorder.h"
 #include "WebLink.h"
 
 #include <QApplication>
@@ -17,17 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-// Receives the web addresses that the program asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // The small pieces between the windows and Qt.
 class PlatformTest : public QObject {
