@@ -1,0 +1,177 @@
+// The main window on bad inputs and on files it must not harm: the rows of
+// the bad-input matrix that concern the window, and the kernel's word that
+// its scans never open a file for writing.
+
+#include "FailingFileSystem.h"
+#include "FakeUserDialogs.h"
+#include "FileSnapshot.h"
+#include "KernelWatch.h"
+#include "MemoBox.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+class WindowSafetyTest;
+// Makes a row's input and returns its path.
+using MakeInput = std::function<QString(WindowSafetyTest&)>;
+Q_DECLARE_METATYPE(MakeInput)
+
+class WindowSafetyTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    FakeUserDialogs dialogs;
+    FailingFileSystem files;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+
+    template <typename Control> Control* control(const char* name) {
+        auto* found = form1->findChild<Control*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    QString makeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    void chooseType(const char* dropDown, int index) {
+        auto* box = control<QComboBox>(dropDown);
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+    }
+
+    // The lower panel's scan of `path` as "Bosch EDCxxx".
+    void scanLower(const QString& path) {
+        chooseType("ComboBox2", 0);
+        dialogs.answerWithFile(path);
+        QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
+    }
+
+    QString errorShown() const {
+        for (const auto& box : dialogs.boxes)
+            if (box.kind == FakeUserDialogs::Box::Error)
+                return box.text;
+        return {};
+    }
+
+    static QByteArray ecuBytes() {
+        return QByteArray(40, '\x01') + "EDC17 CZ" + QByteArray(100, '\x01');
+    }
+
+private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        dialogs = FakeUserDialogs();
+        files = FailingFileSystem();
+        form1 = std::make_unique<TForm1>(dialogs, files);
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QTest::mouseClick(control<QPushButton>("Button6"), Qt::LeftButton);
+    }
+
+    void cleanup() {
+        Form2 = nullptr;
+        Form1 = nullptr;
+        form2.reset();
+        form1.reset();
+    }
+
+    void badInputGivesItsAnswerAndLeavesTheFileAsItWas_data() {
+        using Make = MakeInput;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("missing file")
+            << Make([](auto& t) { return t.folder.filePath("missing.BIN"); }) << "File not found."
+            << "";
+        QTest::newRow("named pipe") << Make([](auto& t) {
+            const QString path = t.folder.filePath("pipe.BIN");
+            ::mkfifo(QFile::encodeName(path).constData(), 0644);
+            return path;
+        }) << "File access denied."
+                                    << "";
+        QTest::newRow("/dev/zero")
+            << Make([](auto&) { return QString("/dev/zero"); }) << "File access denied."
+            << "";
+        QTest::newRow("shrinks before the extraction") << Make([](auto& t) {
+            t.files.shrinkTo = 60;
+            return t.makeFile("ecu.BIN", ecuBytes());
+        }) << "Read beyond end of file."
+                                                       << "";
+        QTest::newRow("Czech letters and blanks in the name")
+            << Make([](auto& t) { return t.makeFile("řídicí jednotka č. 1.BIN", ecuBytes()); })
+            << ""
+            << "EDC17 CZ\r\n";
+    }
+
+    void badInputGivesItsAnswerAndLeavesTheFileAsItWas() {
+        QFETCH(MakeInput, make);
+        QFETCH(QString, error);
+        QFETCH(QString, result);
+        const QString path = make(*this);
+        const auto before = FileSnapshot::of(QFile::encodeName(path).toStdString());
+
+        scanLower(path);
+
+        QCOMPARE(errorShown(), error);
+        QCOMPARE(control<MemoBox>("Memo1")->text(), result);
+        QVERIFY(FileSnapshot::of(QFile::encodeName(path).toStdString()) == before);
+    }
+
+    // The upper panel's unknown-type run reads the file once per type tried.
+    void scansNeverOpenTheFileForWriting() {
+        const QString path =
+            makeFile("ecu.BIN", QByteArray(300, '\x01') + "EDC16 U" + QByteArray(200, '\x01'));
+        const std::string name = QFile::encodeName(path).toStdString();
+        const auto before = FileSnapshot::of(name);
+        FileWatch watch(name);
+        QVERIFY(watch.watching());
+
+        chooseType("ComboBox1", 4);
+        dialogs.answerWithFile(path);
+        QTest::mouseClick(control<QPushButton>("Button5"), Qt::LeftButton);
+        scanLower(path);
+
+        QCOMPARE(control<MemoBox>("Memo2")->text(), QString("EDC16 U\r\n"));
+        QCOMPARE(control<MemoBox>("Memo1")->text(), QString("EDC16 U\r\n"));
+        const auto events = watch.events();
+        QVERIFY2(FileWatch::anyOpen(events), "the watch saw the file opened");
+        QVERIFY2(!FileWatch::anyChange(events), "opened for writing, written or touched");
+        QVERIFY(FileSnapshot::of(name) == before);
+    }
+
+    void aFileOnAReadOnlyMountScansNormally() {
+        makeFile("original.BIN", ecuBytes());
+        const ReadOnlyView view(QFile::encodeName(folder.path()).toStdString());
+        if (!view.mounted())
+            QSKIP("no right to mount a read-only view here");
+        const auto path = view.path("original.BIN");
+        const auto before = FileSnapshot::of(path);
+
+        scanLower(QFile::decodeName(path.c_str()));
+
+        QCOMPARE(errorShown(), QString());
+        QCOMPARE(control<MemoBox>("Memo1")->text(), QString("EDC17 CZ\r\n"));
+        QVERIFY(FileSnapshot::of(path) == before);
+    }
+};
+
+QTEST_MAIN(WindowSafetyTest)
+#include "tst_window_safety.moc"
