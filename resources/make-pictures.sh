@@ -20,6 +20,15 @@ convert -size 32x32 xc:none \
     -draw 'rectangle 10,18 20,19' \
     -strip -colors 16 PNG8:MAINICON.png
 
+# The same icon in the larger sizes of the desktop's icon theme: its pixels
+# enlarged as square blocks, so that it stays sharp (48 is the 96 halved).
+for size in 64 128; do
+    convert MAINICON.png -filter point -resize ${size}x${size} -strip \
+        ../desktop/icons/kvarnol-$size.png
+done
+convert MAINICON.png -filter point -resize 96x96 -resize 48x48 -strip \
+    ../desktop/icons/kvarnol-48.png
+
 # The start picture: 497 x 313, baseline JPEG, drawn unscaled.
 convert -size 313x497 gradient:'#24496e-#0e1c2c' -rotate 90 \
     -fill '#ffffff10' -stroke none \

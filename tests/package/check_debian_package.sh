@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks it: the programs,
+# the desktop entry and the icon are in it, the entry is valid and names the
+# program and the icon that the package installs, and the dependencies name
+# Qt's libraries as well as the font and the translations read at run time.
+# Usage: check_debian_package.sh CPACK BUILD_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+cpack="$1"
+build="$2"
+output="$3"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+mkdir -p "$output"
+rm -f "$output"/kvarnol_*.deb
+(cd "$build" && "$cpack" -G DEB -B "$output") || fail "cpack could not build the package"
+packages=("$output"/kvarnol_*_*.deb)
+((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || fail "no single kvarnol_*.deb in $output"
+package="${packages[0]}"
+
+contents="$(dpkg-deb -c "$package" | awk '{print $NF}')"
+for path in ./usr/bin/kvarnol ./usr/bin/kvarnol-id ./usr/share/applications/kvarnol.desktop \
+    ./usr/share/icons/hicolor/32x32/apps/kvarnol.png \
+    ./usr/share/icons/hicolor/128x128/apps/kvarnol.png; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+
+[[ $(dpkg-deb -f "$package" Package) == kvarnol ]] || fail "the package is not called kvarnol"
+depends="$(dpkg-deb -f "$package" Depends)"
+for needed in fonts-dejavu-extra qt6-translations-l10n libqt6widgets6; do
+    grep -qw -- "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+done
+
+root="$output/root"
+rm -rf "$root"
+dpkg-deb -x "$package" "$root"
+entry="$root/usr/share/applications/kvarnol.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
+[[ -x $root/usr/bin/$program ]] || fail "the entry starts '$program', which the package lacks"
+icon="$(sed -n 's/^Icon=//p' "$entry")"
+[[ $(file -b "$root/usr/share/icons/hicolor/32x32/apps/$icon.png") == "PNG image data, 32 x 32,"* ]] ||
+    fail "the entry's icon '$icon' is not a 32 x 32 PNG in the icon theme"
+echo "OK: $(basename "$package")"
