@@ -8,6 +8,18 @@
 
 namespace kvarnol {
 
+// The bytes of an identification window that lie in the file: 0-based,
+// from `begin` up to but not including `end`.
+struct IdentificationWindow {
+    std::int64_t begin;
+    std::int64_t end;
+};
+
+// The window of a match whose first marker byte is at the 1-based position
+// `markerPos`, clamped to a file of `size` bytes.
+IdentificationWindow identificationWindow(std::int64_t markerPos, int backOffset, int idLength,
+                                          std::int64_t size);
+
 // Reads the identification window of the latest match (MarkerPos,
 // BackOffset, IdLength) from `file`, whose size was `size` when it was
 // opened, and returns its identification text.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "IoError.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kvarnol {
 
@@ -24,6 +27,17 @@ public:
     virtual void close() = 0;
 };
 
+// One entry of a folder, as the folder itself records it.
+struct FolderEntry {
+    enum class Kind {
+        RegularFile,
+        Folder,
+        Other, // a symbolic link (never followed), a device, a pipe or a socket
+    };
+    std::string name;
+    Kind kind;
+};
+
 // Where files come from. The program uses the real one; tests put one in
 // between that fails the way the system would.
 class FileSystem {
@@ -33,11 +47,20 @@ public:
     // Opens an existing regular file for reading only; others may go on
     // reading and writing it meanwhile. Never blocks.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
+
+    // The entries of the folder `path`, without "." and "..", in no
+    // particular order. A file system that holds no folders keeps this
+    // default, which refuses every path as the system refuses a folder it
+    // may not read.
+    virtual std::vector<FolderEntry> listFolder(const std::string&) {
+        throw IoError::accessDenied();
+    }
 };
 
 class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
+    std::vector<FolderEntry> listFolder(const std::string& path) override;
 };
 
 } // namespace kvarnol

@@ -2,6 +2,7 @@
 #include "IoError.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,7 +63,60 @@ void requireRegularFile(const struct stat& info) {
         throw IoError::accessDenied();
 }
 
+FolderEntry::Kind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode))
+        return FolderEntry::Kind::RegularFile;
+    if (S_ISDIR(mode))
+        return FolderEntry::Kind::Folder;
+    return FolderEntry::Kind::Other;
+}
+
+// The kind the folder records for `entry`; asked of the entry itself (and
+// not of what a link points to) where the folder's file system does not say.
+FolderEntry::Kind kindOfEntry(DIR* folder, const dirent& entry, const std::string& path) {
+    switch (entry.d_type) {
+    case DT_REG:
+        return FolderEntry::Kind::RegularFile;
+    case DT_DIR:
+        return FolderEntry::Kind::Folder;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return FolderEntry::Kind::Other;
+    }
+    struct stat info {};
+    if (::fstatat(::dirfd(folder), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        throw IoError::fromErrno(errno, path);
+    return kindOfMode(info.st_mode);
+}
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 } // namespace
+
+std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path) {
+    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(path.c_str()));
+    if (!folder)
+        throw IoError::fromErrno(errno, path);
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                throw IoError::fromErrno(errno, path);
+            return entries;
+        }
+        if (!isDotOrDotDot(entry->d_name))
+            entries.push_back({entry->d_name, kindOfEntry(folder.get(), *entry, path)});
+    }
+}
 
 std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
     struct stat info {};

@@ -39,3 +39,9 @@ std::unique_ptr<kvarnol::InputFile> FailingFileSystem::openForReading(const std:
         throw kvarnol::IoError::fromErrno(*openError, path);
     return std::make_unique<FailingFile>(real_.openForReading(path), *this, path);
 }
+
+std::vector<kvarnol::FolderEntry> FailingFileSystem::listFolder(const std::string& path) {
+    if (listError && path == listErrorPath)
+        throw kvarnol::IoError::fromErrno(*listError, path);
+    return real_.listFolder(path);
+}
