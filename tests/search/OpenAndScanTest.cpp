@@ -224,16 +224,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {35}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OpenAndScan, EmptyMarkersFindNothingInAnyFile) {
+TEST(OpenAndScan, EmptyMarkersFindNothingInAnyFileAndShowTheProgressOfAnyPass) {
     ScanFixture run;
     run.choose(Panel::Upper, kvarnol::UnknownTypeIndex);
     run.choose(Panel::Lower, -1);
     std::string everyByte;
     for (int byte = 0; byte < 256; ++byte)
         everyByte += static_cast<char>(byte);
-    run.scan(Panel::Lower, everyByte + everyByte);
+    std::string bytes; // 2560 bytes
+    for (int i = 0; i < 10; ++i)
+        bytes += everyByte;
+    run.scan(Panel::Lower, bytes);
     EXPECT_EQ(run.window.result(Panel::Lower), "");
     EXPECT_EQ(run.window.messages().size(), 1u);
+    EXPECT_EQ(run.window.statusTexts(), (Strings{progress(1), progress(1001), progress(2001),
+                                                 "chyba", "hotovo", "připraven"}));
 }
 
 // ---------------------------------------------------------------------------
