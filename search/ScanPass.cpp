@@ -25,17 +25,6 @@ ScanPass::ScanPass(SearchState& state, SearchWindow& window, ForwardReader& read
 
 void ScanPass::run() {
     const auto first = byteOfHexText(state_.Marker1);
-    if (!first) {
-        // A first marker that equals no byte (an empty one, as "Neznámý
-        // typ" leaves it) makes every byte up to the end fail as a first
-        // marker byte, and the pass finds nothing. All it shows are the
-        // progress texts on the way, which follow from the counter alone:
-        // they are shown without reading the bytes, which spares the
-        // unknown-type retry one reading of the whole file. The reader stays
-        // where it was; the operation rewinds it before any further pass.
-        showProgressTexts(reader_.position() + 1, reader_.size());
-        return;
-    }
     const auto second = byteOfHexText(state_.Marker2);
     const auto third = byteOfHexText(state_.Marker3);
     while (examineUpToFirstMarkerByte(first)) {
