@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Evidence.h"
 #include "SearchState.h"
 #include "SearchWindow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace kvarnol::cli {
 struct Identification {
     std::string text;
     std::int64_t position; // 1-based position of the match's first marker byte
+    std::optional<Evidence> evidence = std::nullopt;
 };
 
 // The window as the command line sees it: the open dialog always answers

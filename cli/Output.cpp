@@ -1,56 +1,197 @@
 #include "Output.h"
 #include "ControlUnitProfile.h"
-
-#include <nlohmann/json.hpp>
+#include "Csv.h"
 
 namespace kvarnol::cli {
 
 namespace {
 
-std::string_view itemText(int row) {
+using nlohmann::ordered_json; // keeps the keys in the order they are written
+
+ordered_json evidenceJson(const Evidence& evidence) {
+    ordered_json object;
+    object["window_first"] = evidence.windowFirst;
+    object["window_last"] = evidence.windowLast;
+    object["dump_first"] = evidence.dumpFirst;
+    object["dump"] = hexBytes(evidence.bytes);
+    return object;
+}
+
+// "type", "identifications", "positions" and, with evidence, "context".
+void addFinding(ordered_json& object, const TypeFinding* finding) {
+    object["type"] = finding ? ordered_json(typeName(finding->row)) : nullptr;
+    object["identifications"] = ordered_json::array();
+    object["positions"] = ordered_json::array();
+    if (!finding)
+        return;
+    for (const Identification& identification : finding->identifications) {
+        object["identifications"].push_back(identification.text);
+        object["positions"].push_back(identification.position);
+        if (identification.evidence)
+            object["context"].push_back(evidenceJson(*identification.evidence));
+    }
+}
+
+class PlainWriter : public ReportWriter {
+public:
+    PlainWriter(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+
+    // "FILE: TYPE" and one "@POSITION  TEXT" line per identification; a file
+    // that several types match says so and lists each type's lines.
+    void write(const FileReport& report) override {
+        if (report.error)
+            return printError(report, errors_);
+        out_ << report.path << ": ";
+        if (report.findings.empty()) {
+            out_ << "no identification found\n";
+        } else if (report.findings.size() == 1) {
+            out_ << typeName(report.findings.front().row) << '\n';
+            writeIdentifications(report.findings.front(), "  ");
+        } else {
+            writeSeveralTypes(report.findings);
+        }
+        out_.flush();
+    }
+
+private:
+    void writeSeveralTypes(const std::vector<TypeFinding>& findings) {
+        out_ << findings.size() << " types match:";
+        for (std::size_t i = 0; i < findings.size(); ++i)
+            out_ << (i == 0 ? " " : ", ") << typeName(findings[i].row);
+        out_ << '\n';
+        for (const TypeFinding& finding : findings) {
+            out_ << "  " << typeName(finding.row) << '\n';
+            writeIdentifications(finding, "    ");
+        }
+    }
+
+    void writeIdentifications(const TypeFinding& finding, const std::string& indent) {
+        for (const Identification& identification : finding.identifications) {
+            const std::string position = "@" + std::to_string(identification.position);
+            out_ << indent << position << "  " << identification.text << '\n';
+            if (identification.evidence)
+                writeEvidence(*identification.evidence,
+                              indent + std::string(position.size() + 2, ' '));
+        }
+    }
+
+    void writeEvidence(const Evidence& evidence, const std::string& indent) {
+        out_ << indent << "window: bytes " << evidence.windowFirst << " to " << evidence.windowLast
+             << '\n';
+        for (const std::string& line : hexDumpLines(evidence))
+            out_ << indent << line << '\n';
+    }
+
+    std::ostream& out_;
+    std::ostream& errors_;
+};
+
+class JsonWriter : public ReportWriter {
+public:
+    JsonWriter(std::ostream& out, JsonShape shape) : out_(out), shape_(shape) {}
+
+    void write(const FileReport& report) override {
+        out_ << jsonLine(toJson(report, shape_)) << '\n';
+        out_.flush();
+    }
+
+private:
+    std::ostream& out_;
+    JsonShape shape_;
+};
+
+// One record per identification (file, type, position, identification and,
+// with evidence, its columns) under a header record. Files that yield
+// nothing give no record.
+class CsvWriter : public ReportWriter {
+public:
+    CsvWriter(std::ostream& out, std::ostream& errors, bool evidence)
+        : out_(out), errors_(errors), evidence_(evidence) {
+        std::vector<std::string> header{"file", "type", "position", "identification"};
+        if (evidence_)
+            header.insert(header.end(), {"window_first", "window_last", "dump_first", "dump"});
+        writeCsvRecord(out_, header);
+    }
+
+    void write(const FileReport& report) override {
+        if (report.error)
+            return printError(report, errors_);
+        for (const TypeFinding& finding : report.findings)
+            for (const Identification& identification : finding.identifications)
+                writeCsvRecord(out_, record(report.path, finding.row, identification));
+        out_.flush();
+    }
+
+private:
+    std::vector<std::string> record(const std::string& path, int row,
+                                    const Identification& identification) const {
+        std::vector<std::string> fields{path, std::string(typeName(row)),
+                                        std::to_string(identification.position),
+                                        identification.text};
+        if (evidence_ && identification.evidence) {
+            const Evidence& evidence = *identification.evidence;
+            fields.insert(fields.end(),
+                          {std::to_string(evidence.windowFirst),
+                           std::to_string(evidence.windowLast), std::to_string(evidence.dumpFirst),
+                           hexBytes(evidence.bytes)});
+        }
+        return fields;
+    }
+
+    std::ostream& out_;
+    std::ostream& errors_;
+    bool evidence_;
+};
+
+} // namespace
+
+std::unique_ptr<ReportWriter> makeReportWriter(const OutputOptions& options, std::ostream& out,
+                                               std::ostream& errors) {
+    switch (options.format) {
+    case OutputFormat::Json:
+        return std::make_unique<JsonWriter>(out, options.jsonShape);
+    case OutputFormat::Csv:
+        return std::make_unique<CsvWriter>(out, errors, options.evidence);
+    case OutputFormat::Plain:
+        break;
+    }
+    return std::make_unique<PlainWriter>(out, errors);
+}
+
+std::string_view typeName(int row) {
     return ControlUnitProfiles.at(static_cast<std::size_t>(row)).ItemText;
 }
 
-// ordered_json keeps the keys in the order they are written here.
-nlohmann::ordered_json toJson(const FileReport& report) {
-    nlohmann::ordered_json object;
+ordered_json toJson(const FileReport& report, JsonShape shape) {
+    ordered_json object;
     object["file"] = report.path;
     if (report.error) {
         object["error"] = *report.error;
         return object;
     }
-    object["type"] = report.typeRow ? nlohmann::ordered_json(itemText(*report.typeRow)) : nullptr;
-    object["identifications"] = nlohmann::ordered_json::array();
-    object["positions"] = nlohmann::ordered_json::array();
-    for (const Identification& identification : report.identifications) {
-        object["identifications"].push_back(identification.text);
-        object["positions"].push_back(identification.position);
+    if (shape == JsonShape::OneType) {
+        addFinding(object, report.findings.empty() ? nullptr : &report.findings.front());
+        return object;
+    }
+    object["types"] = ordered_json::array();
+    for (const TypeFinding& finding : report.findings) {
+        ordered_json item;
+        addFinding(item, &finding);
+        object["types"].push_back(std::move(item));
     }
     return object;
 }
 
-} // namespace
-
-void printPlain(const FileReport& report, std::ostream& out, std::ostream& errors) {
-    if (report.error) {
-        errors << report.path << ": error: " << *report.error << '\n';
-        return;
-    }
-    if (!report.typeRow) {
-        out << report.path << ": no identification found\n";
-        return;
-    }
-    out << report.path << ": " << itemText(*report.typeRow) << '\n';
-    for (const Identification& identification : report.identifications)
-        out << "  @" << identification.position << "  " << identification.text << '\n';
-}
-
-void printJson(const FileReport& report, std::ostream& out) {
+std::string jsonLine(const ordered_json& object) {
     // A Linux path is a string of bytes and need not be valid UTF-8, which
     // JSON text must be: such bytes are replaced by U+FFFD instead of
     // making dump() throw.
-    out << toJson(report).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << '\n';
+    return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+void printError(const FileReport& report, std::ostream& errors) {
+    errors << report.path << ": error: " << *report.error << '\n';
+    errors.flush();
 }
 
 } // namespace kvarnol::cli

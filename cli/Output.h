@@ -2,16 +2,48 @@
 
 #include "Identify.h"
 
+#include <nlohmann/json.hpp>
+
+#include <memory>
 #include <ostream>
 
 namespace kvarnol::cli {
 
-// For a person: "FILE: TYPE" and one indented "@POSITION  TEXT" line per
-// identification, or "FILE: no identification found"; a failed file goes to
-// `errors` as "FILE: error: MESSAGE".
-void printPlain(const FileReport& report, std::ostream& out, std::ostream& errors);
+enum class OutputFormat { Plain, Json, Csv };
 
-// For scripts: the report as one JSON object on one line.
-void printJson(const FileReport& report, std::ostream& out);
+// The JSON object of a file: with one type, {"file", "type",
+// "identifications", "positions"}; with every type, {"file", "types": [...]}
+// and the last three keys in each item of "types".
+enum class JsonShape { OneType, EveryType };
+
+// Writes the reports of files one after the other, each as soon as it comes.
+class ReportWriter {
+public:
+    virtual ~ReportWriter() = default;
+    virtual void write(const FileReport& report) = 0;
+};
+
+struct OutputOptions {
+    OutputFormat format = OutputFormat::Plain;
+    JsonShape jsonShape = JsonShape::OneType;
+    bool evidence = false; // CSV: the columns of the evidence
+};
+
+// Reports go to `out`; failed files go to `errors` in plain and CSV output,
+// to `out` in JSON.
+std::unique_ptr<ReportWriter> makeReportWriter(const OutputOptions& options, std::ostream& out,
+                                               std::ostream& errors);
+
+// The item text of profile row `row`.
+std::string_view typeName(int row);
+
+// The report as its JSON object.
+nlohmann::ordered_json toJson(const FileReport& report, JsonShape shape);
+
+// One line of JSON; bytes of a path that are no UTF-8 become U+FFFD.
+std::string jsonLine(const nlohmann::ordered_json& object);
+
+// "FILE: error: MESSAGE", as a failed file is told in plain and CSV output.
+void printError(const FileReport& report, std::ostream& errors);
 
 } // namespace kvarnol::cli

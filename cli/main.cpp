@@ -1,14 +1,13 @@
 // kvarnol-id: finds the identification string of control-unit files from
 // the command line, with the same search as the panels of Kvarnol.
 
+#include "Batch.h"
+#include "Compare.h"
 #include "ControlUnitProfile.h"
-#include "Identify.h"
-#include "Output.h"
 
 #include <CLI/CLI.hpp>
 
 #include <array>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +16,6 @@
 namespace {
 
 using namespace kvarnol::cli;
-
-enum ExitStatus {
-    EveryFileIdentified = 0,
-    SomeFileWithoutIdentification = 1,
-    UsageErrorOrFailedFile = 2,
-};
 
 struct TypeName {
     std::string_view name;
@@ -36,11 +29,25 @@ constexpr std::array<TypeName, 4> typeNames{{
     {"marelli", 3},
 }};
 constexpr std::string_view autoTypeName = "auto";
+constexpr int largestContext = 4096;
 
 struct Options {
     std::string type{autoTypeName};
     bool json = false;
+    bool csv = false;
+    bool all = false;
+    int context = 0;
+    bool recursive = false;
+    std::string include;
+    std::vector<std::string> compare; // ORIGINAL and TUNED
     std::vector<std::string> files;
+};
+
+// The options given on the command line, for the choices made after parsing.
+struct Given {
+    CLI::Option* context;
+    CLI::Option* include;
+    CLI::Option* compare;
 };
 
 std::optional<int> rowOfTypeName(std::string_view name) {
@@ -64,60 +71,123 @@ std::string typeOptionHelp() {
 }
 
 constexpr const char* outputHelp = R"(Output:
-  For each FILE, in the order given, the line "FILE: TYPE" and then one line
+  For each file, in the order given, the line "FILE: TYPE" and then one line
   "  @POSITION  IDENTIFICATION" per match, POSITION being the 1-based position
   of the marker's first byte in the file; or "FILE: no identification found".
-  A file that cannot be read gives "FILE: error: MESSAGE" on standard error,
-  and the next file is still done.
-  With --json, one JSON object per FILE, one per line:
+  With --all, a file that several types match gives "FILE: N types match:
+  TYPE, ..." and each type's lines under its name. With --context, each
+  identification is followed by its window's first and last byte and a hex
+  dump around the marker. A file that cannot be read gives "FILE: error:
+  MESSAGE" on standard error, and the next file is still done.
+  With --json, one JSON object per file, one per line:
     {"file": FILE, "type": TYPE or null, "identifications": [TEXT, ...],
      "positions": [POSITION, ...]}
-  or, for a file that cannot be read, {"file": FILE, "error": MESSAGE}.
-  File names that start with a dash go after "--".
+  with --all {"file": FILE, "types": [{"type": TYPE, "identifications": ...,
+  "positions": ...}, ...]}; with --context each type also has "context": [{
+  "window_first", "window_last", "dump_first", "dump"}, ...], one per
+  identification. A file that cannot be read gives {"file": FILE, "error":
+  MESSAGE}.
+  With --csv, the header "file,type,position,identification" (and
+  ",window_first,window_last,dump_first,dump" with --context), then one record
+  per identification, quoted as RFC 4180 says, lines ended by CR LF.
+  --compare prints both sides line by line; "!" marks a line that differs,
+  "<" the original's text, ">" the tuned file's, and "^" the first character
+  that differs. With --json: {"agree": true|false, "original": {...},
+  "tuned": {...}}, each side an object as above.
+  A folder that cannot be read, with -r, is told like a file that fails.
+  On a terminal, a batch that runs a while shows its progress on standard
+  error. File names that start with a dash go after "--".
+
+Combining options:
+  --json and --csv exclude each other. --compare takes --type and --json
+  only. --all excludes --type. --include needs -r; it narrows the files found
+  in folders, not the files named.
 
 Exit status:
-  0  every file yielded at least one identification
-  1  no file failed, but some yielded none
-  2  usage error, or some file could not be read)";
+  0  every file yielded at least one identification; with --compare, the
+     identifications agree
+  1  no file failed, but some yielded none, or no file was found; with
+     --compare, they differ or a file yielded none
+  2  usage error, or some file or folder could not be read)";
 
-void describeOptions(CLI::App& app, Options& options) {
+Given describeOptions(CLI::App& app, Options& options) {
     std::vector<std::string> allowed;
     for (const TypeName& typeName : typeNames)
         allowed.emplace_back(typeName.name);
     allowed.emplace_back(autoTypeName);
 
-    app.add_option("--type", options.type, typeOptionHelp())
-        ->type_name("TYPE")
-        ->check(CLI::IsMember(allowed))
-        ->capture_default_str();
-    app.add_flag("--json", options.json, "One JSON object per file, one per line");
-    app.add_option("FILE", options.files, "Control-unit files (.BIN) to identify")
-        ->type_name("")
-        ->required();
+    auto* type = app.add_option("--type", options.type, typeOptionHelp())
+                     ->type_name("TYPE")
+                     ->check(CLI::IsMember(allowed))
+                     ->capture_default_str();
+    auto* json = app.add_flag("--json", options.json, "One JSON object per file, one per line");
+    auto* csv = app.add_flag("--csv", options.csv, "One CSV record per identification");
+    auto* all = app.add_flag("--all", options.all,
+                             "Try every type on each file and report each "
+                             "that yields")
+                    ->excludes(type);
+    auto* context = app.add_option("--context", options.context,
+                                   "Show each identification's window and N bytes on either "
+                                   "side of its marker")
+                        ->type_name("N")
+                        ->check(CLI::Range(0, largestContext));
+    auto* recursive = app.add_flag("-r,--recursive", options.recursive,
+                                   "Identify the regular files in the folders given, and below "
+                                   "them, sorted by path; links inside are not followed");
+    auto* include = app.add_option("--include", options.include,
+                                   "Only files found in folders whose name matches GLOB, "
+                                   "letter case ignored (for example '*.bin')")
+                        ->type_name("GLOB")
+                        ->needs(recursive);
+    auto* compare = app.add_option("--compare", options.compare,
+                                   "Whether the identifications of the two files agree")
+                        ->type_name("ORIGINAL TUNED")
+                        ->expected(2);
+    auto* files = app.add_option("FILE", options.files,
+                                 "Control-unit files (.BIN) to identify, "
+                                 "and with -r folders")
+                      ->type_name("");
+    json->excludes(csv);
+    for (CLI::Option* other : {files, csv, all, context, recursive, include})
+        compare->excludes(other);
     app.footer(outputHelp);
+    return {context, include, compare};
 }
 
-FileReport identify(const std::string& path, std::optional<int> fixedRow) {
-    return fixedRow ? identifyAsType(path, *fixedRow) : identifyTryingEachKnownType(path);
-}
-
-ExitStatus identifyAll(const Options& options) {
-    const std::optional<int> fixedRow = rowOfTypeName(options.type);
-    bool someFailed = false;
-    bool someUnidentified = false;
-    for (const std::string& path : options.files) {
-        const FileReport report = identify(path, fixedRow);
-        if (options.json)
-            printJson(report, std::cout);
-        else
-            printPlain(report, std::cout, std::cerr);
-        std::cout.flush();
-        someFailed |= report.error.has_value();
-        someUnidentified |= report.identifications.empty();
+IdentifyOptions identifyOptions(const Options& options, const Given& given) {
+    IdentifyOptions identify;
+    if (options.all) {
+        identify.types = IdentifyOptions::Types::Every;
+    } else if (const auto row = rowOfTypeName(options.type)) {
+        identify.types = IdentifyOptions::Types::Chosen;
+        identify.chosenRow = *row;
     }
-    if (someFailed)
-        return UsageErrorOrFailedFile;
-    return someUnidentified ? SomeFileWithoutIdentification : EveryFileIdentified;
+    if (given.context->count() > 0)
+        identify.contextBytes = options.context;
+    return identify;
+}
+
+OutputFormat outputFormat(const Options& options) {
+    if (options.json)
+        return OutputFormat::Json;
+    return options.csv ? OutputFormat::Csv : OutputFormat::Plain;
+}
+
+ExitStatus run(const Options& options, const Given& given) {
+    const IdentifyOptions identify = identifyOptions(options, given);
+    if (given.compare->count() > 0)
+        return runCompare(options.compare[0], options.compare[1], identify, outputFormat(options));
+
+    BatchOptions batch;
+    batch.arguments = options.files;
+    batch.walk.recursive = options.recursive;
+    if (given.include->count() > 0)
+        batch.walk.include = options.include;
+    batch.identify = identify;
+    batch.output.format = outputFormat(options);
+    batch.output.jsonShape = options.all ? JsonShape::EveryType : JsonShape::OneType;
+    batch.output.evidence = identify.contextBytes.has_value();
+    return runBatch(batch);
 }
 
 } // namespace
@@ -127,12 +197,14 @@ int main(int argc, char** argv) {
                  "Kvarnol's panels do.",
                  "kvarnol-id"};
     Options options;
-    describeOptions(app, options);
+    const Given given = describeOptions(app, options);
     try {
         app.parse(argc, argv);
+        if (options.files.empty() && given.compare->count() == 0)
+            throw CLI::RequiredError("FILE or --compare");
     } catch (const CLI::ParseError& error) {
         // --help ends here as well, successfully.
-        return app.exit(error) == 0 ? EveryFileIdentified : UsageErrorOrFailedFile;
+        return app.exit(error) == 0 ? Success : UsageErrorOrFailure;
     }
-    return identifyAll(options);
+    return run(options, given);
 }

@@ -1,3 +1,4 @@
+#include "ToolFixtures.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -51,23 +52,6 @@ Fixture fileWithMarker(const TypeCase& type) {
     bytes[windowEnd - 1] = 'Z';
     bytes[windowEnd] = 'X';
     return {bytes, static_cast<std::int64_t>(markerAt) + 1, "A" + type.marker + "Z"};
-}
-
-// `markers` set into zero bytes at the given 0-based offsets.
-std::string fileWithMarkersAt(std::size_t size,
-                              const std::vector<std::pair<std::size_t, std::string>>& markers) {
-    std::string bytes(size, '\0');
-    for (const auto& [offset, marker] : markers)
-        bytes.replace(offset, marker.size(), marker);
-    return bytes;
-}
-
-std::vector<ordered_json> jsonLines(const std::string& out) {
-    std::vector<ordered_json> objects;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        objects.push_back(ordered_json::parse(line));
-    return objects;
 }
 
 std::vector<std::string> keysOf(const ordered_json& object) {

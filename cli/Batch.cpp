@@ -1,0 +1,70 @@
+#include "Batch.h"
+#include "OrderedWorkers.h"
+#include "ProgressLine.h"
+
+#include <algorithm>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace kvarnol::cli {
+
+namespace {
+
+// Each file is scanned by one thread; more than a few threads only fight
+// over the disk.
+unsigned scanningThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+FileReport identifyItem(const WalkItem& item, const IdentifyOptions& options) {
+    if (item.error)
+        return {item.path, {}, item.error};
+    return identify(item.path, options);
+}
+
+class Tally {
+public:
+    void count(const FileReport& report) {
+        ++files_;
+        failed_ |= report.error.has_value();
+        unidentified_ |= !report.identified();
+    }
+    std::size_t files() const { return files_; }
+    ExitStatus exitStatus() const {
+        if (failed_)
+            return UsageErrorOrFailure;
+        return unidentified_ || files_ == 0 ? NotEverythingIdentified : Success;
+    }
+
+private:
+    std::size_t files_ = 0;
+    bool failed_ = false;
+    bool unidentified_ = false;
+};
+
+} // namespace
+
+ExitStatus runBatch(const BatchOptions& options) {
+    PosixFileSystem files;
+    FileWalk walk(options.arguments, options.walk, files);
+    const auto writer = makeReportWriter(options.output, std::cout, std::cerr);
+    const bool outputOnTerminal = ::isatty(STDOUT_FILENO) == 1;
+    ProgressLine progress;
+    Tally tally;
+
+    runInOrder<WalkItem, FileReport>(
+        [&] { return walk.next(); },
+        [&](const WalkItem& item) { return identifyItem(item, options.identify); },
+        [&](const FileReport& report) {
+            if (outputOnTerminal || report.error)
+                progress.clear();
+            writer->write(report);
+            tally.count(report);
+            progress.show(tally.files(), report.path);
+        },
+        scanningThreads());
+    return tally.exitStatus();
+}
+
+} // namespace kvarnol::cli

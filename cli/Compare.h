@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ExitStatus.h"
+#include "Identify.h"
+#include "Output.h"
+
+#include <ostream>
+#include <string>
+
+namespace kvarnol::cli {
+
+// Whether the identifications of two files agree: both yielded, with the
+// same type and the same identification lines in the same order.
+bool identificationsAgree(const FileReport& original, const FileReport& tuned);
+
+// For a person: both sides line by line, each line that differs marked with
+// "!", both of its texts one above the other and a caret under the first
+// character that differs.
+void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out);
+
+// Identifies both files and tells whether they agree, in plain text or
+// (with `format` Json) as {"agree", "original", "tuned"}.
+ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
+                      const IdentifyOptions& options, OutputFormat format);
+
+} // namespace kvarnol::cli

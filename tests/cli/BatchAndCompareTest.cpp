@@ -1,0 +1,262 @@
+// kvarnol-id beyond one file at a time: comparing two files, walking
+// folders, CSV, every type at once and the evidence of each identification.
+
+#include "ToolFixtures.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using Strings = std::vector<std::string>;
+
+// ME7 identifications (window: 9 bytes before the marker, 80 bytes long),
+// one every 100 bytes among zero bytes, which give no character.
+std::string me7File(const Strings& identifications) {
+    std::vector<std::pair<std::size_t, std::string>> markers;
+    for (std::size_t i = 0; i < identifications.size(); ++i)
+        markers.emplace_back(100 * (i + 1), identifications[i]);
+    return fileWithMarkersAt(100 * (identifications.size() + 1), markers);
+}
+
+class KvarnolIdBeyondOneFile : public testing::Test {
+protected:
+    ToolRun run(const Strings& arguments) const { return runKvarnolId(arguments, folder.path()); }
+
+    TempFolder folder;
+};
+
+// ---------------------------------------------------------------------------
+// --compare
+
+TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAgree) {
+    folder.write("orig.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2000"}));
+    folder.write("same.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2000"}));
+    folder.write("line.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2099"}));
+    folder.write("fewer.bin", me7File({"0261 ME7.5 1037"}));
+    folder.write("siemens.bin", fileWithMarkersAt(300, {{100, "5WK9 SIM266"}}));
+    folder.write("nothing.bin", std::string(300, '\0'));
+    struct Case {
+        std::string tuned;
+        int exitStatus;
+    };
+    const std::vector<Case> cases{
+        {"same.bin", 0},    {"line.bin", 1},    {"fewer.bin", 1},
+        {"siemens.bin", 1}, {"nothing.bin", 1}, {"missing.bin", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tuned);
+        EXPECT_EQ(run({"--compare", "orig.bin", c.tuned}).exitStatus, c.exitStatus);
+        const ToolRun json = run({"--json", "--compare", "orig.bin", c.tuned});
+        EXPECT_EQ(json.exitStatus, c.exitStatus);
+        const auto objects = jsonLines(json.out);
+        ASSERT_EQ(objects.size(), 1u) << json.err;
+        EXPECT_EQ(objects[0]["agree"], c.exitStatus == 0);
+        EXPECT_EQ(objects[0]["original"]["positions"], ordered_json::array({106, 206}));
+        EXPECT_EQ(objects[0]["tuned"]["file"], c.tuned);
+    }
+    EXPECT_EQ(jsonLines(run({"--json", "--compare", "orig.bin", "missing.bin"}).out)[0]["tuned"],
+              ordered_json({{"file", "missing.bin"}, {"error", "File not found"}}));
+    // Both files yielding nothing is no agreement either.
+    EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).exitStatus, 1);
+}
+
+TEST_F(KvarnolIdBeyondOneFile, CompareShowsTheFirstDifferentCharacterUnderBothTexts) {
+    folder.write("orig.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2000"}));
+    folder.write("tuned.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2099"}));
+    const ToolRun result = run({"--compare", "orig.bin", "tuned.bin"});
+    EXPECT_EQ(result.out, "original: orig.bin\n"
+                          "tuned:    tuned.bin\n"
+                          "  type      Bosch Motronic ME7.xx\n"
+                          "  line 1    0261 ME7.5 1037\n"
+                          "! line 2  < 0261 ME7.5 2000\n"
+                          "          > 0261 ME7.5 2099\n"
+                          "                         ^\n"
+                          "The identifications differ.\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(KvarnolIdBeyondOneFile, CompareMarksADifferentTypeAndASideThatYieldsNothing) {
+    folder.write("me7.bin", me7File({"0261 ME7.5 1037"}));
+    folder.write("siemens.bin", fileWithMarkersAt(300, {{100, "5WK9 SIM266"}}));
+    folder.write("nothing.bin", std::string(300, '\0'));
+
+    EXPECT_EQ(run({"--compare", "me7.bin", "siemens.bin"}).out,
+              "original: me7.bin\n"
+              "tuned:    siemens.bin\n"
+              "! type    < Bosch Motronic ME7.xx\n"
+              "          > Siemens\n"
+              "            ^\n"
+              "! line 1  < 0261 ME7.5 1037\n"
+              "          > 5WK9 SIM266\n"
+              "            ^\n"
+              "The identifications differ.\n");
+    EXPECT_EQ(run({"--compare", "nothing.bin", "me7.bin"}).out,
+              "original: nothing.bin\n"
+              "tuned:    me7.bin\n"
+              "! type    < (no identification found)\n"
+              "          > Bosch Motronic ME7.xx\n"
+              "! line 1  < (none)\n"
+              "          > 0261 ME7.5 1037\n"
+              "The identifications differ.\n");
+}
+
+// ---------------------------------------------------------------------------
+// Folders and CSV
+
+TEST_F(KvarnolIdBeyondOneFile, WalksFoldersInPathOrderWithoutFollowingLinks) {
+    const std::string id = me7File({"0261 ME7.5 1037"});
+    fs::create_directories(folder.path() / "top" / "a");
+    folder.write("top/b.bin", id);
+    folder.write("top/a-1.bin", id); // "a-1.bin" sorts before "a/": '-' comes before '/'
+    folder.write("top/a/x.BIN", id);
+    folder.write("top/a/y.txt", id);
+    fs::create_symlink("a/x.BIN", folder.path() / "top/link.bin");
+    fs::create_directory_symlink("a", folder.path() / "top/linked-folder");
+
+    const auto filesOf = [](const ToolRun& result) {
+        Strings files;
+        for (const ordered_json& object : jsonLines(result.out))
+            files.push_back(object["file"]);
+        return files;
+    };
+    const ToolRun all = run({"--json", "-r", "top"});
+    EXPECT_EQ(all.exitStatus, 0) << all.err;
+    EXPECT_EQ(filesOf(all), (Strings{"top/a-1.bin", "top/a/x.BIN", "top/a/y.txt", "top/b.bin"}));
+
+    // --include narrows the files found in folders, letter case ignored,
+    // not those named.
+    const ToolRun bins = run({"--json", "-r", "--include", "*.bin", "top/", "top/a/y.txt"});
+    EXPECT_EQ(filesOf(bins), (Strings{"top/a-1.bin", "top/a/x.BIN", "top/b.bin", "top/a/y.txt"}));
+
+    // Without -r a folder is no control-unit file, as before.
+    const ToolRun plain = run({"top"});
+    EXPECT_EQ(plain.exitStatus, 2);
+    EXPECT_EQ(plain.err, "top: error: File access denied\n");
+}
+
+TEST_F(KvarnolIdBeyondOneFile, ABatchGoesOnAfterAFailureAndEndsWithItsStatus) {
+    fs::create_directories(folder.path() / "top");
+    folder.write("top/nothing.bin", std::string(300, '\0'));
+    folder.write("top/unit.bin", me7File({"0261 ME7.5 1037"}));
+    const ToolRun result = run({"-r", "missing.bin", "top"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "missing.bin: error: File not found\n");
+    EXPECT_EQ(result.out, "top/nothing.bin: no identification found\n"
+                          "top/unit.bin: Bosch Motronic ME7.xx\n"
+                          "  @106  0261 ME7.5 1037\n");
+    EXPECT_EQ(run({"-r", "top"}).exitStatus, 1);
+    fs::create_directories(folder.path() / "empty");
+    EXPECT_EQ(run({"-r", "empty"}).exitStatus, 1); // no file found, nothing identified
+}
+
+TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
+    const std::string name = "unit,\"1\".bin";
+    folder.write(name, me7File({"0261 ME7.5 1037", "0261,ME7.5"}));
+    const ToolRun result = run({"--csv", name});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "file,type,position,identification\r\n"
+                          "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,106,0261 ME7.5 1037\r\n"
+                          "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,206,\"0261,ME7.5\"\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// --all and --context
+
+TEST_F(KvarnolIdBeyondOneFile, AllShowsEveryTypeThatMatchesInRetryOrder) {
+    folder.write("both.bin", fileWithMarkersAt(400, {{100, "0261 ME7.5"}, {300, "IAW MAR 1"}}));
+    folder.write("me7.bin", me7File({"0261 ME7.5 1037"}));
+    folder.write("nothing.bin", std::string(300, '\0'));
+
+    const ToolRun plain = run({"--all", "both.bin", "me7.bin", "nothing.bin"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_EQ(plain.out, "both.bin: 2 types match: Magnetti Marelli, Bosch Motronic ME7.xx\n"
+                         "  Magnetti Marelli\n"
+                         "    @305  IAW MAR 1\n"
+                         "  Bosch Motronic ME7.xx\n"
+                         "    @106  0261 ME7.5\n"
+                         "me7.bin: Bosch Motronic ME7.xx\n"
+                         "  @106  0261 ME7.5 1037\n"
+                         "nothing.bin: no identification found\n");
+
+    const auto objects = jsonLines(run({"--all", "--json", "both.bin", "nothing.bin"}).out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0], ordered_json::parse(R"({"file": "both.bin", "types": [
+        {"type": "Magnetti Marelli", "identifications": ["IAW MAR 1"], "positions": [305]},
+        {"type": "Bosch Motronic ME7.xx", "identifications": ["0261 ME7.5"], "positions": [106]}
+    ]})"));
+    EXPECT_EQ(objects[1], ordered_json::parse(R"({"file": "nothing.bin", "types": []})"));
+
+    EXPECT_EQ(run({"--all", "--csv", "both.bin"}).out,
+              "file,type,position,identification\r\n"
+              "both.bin,Magnetti Marelli,305,IAW MAR 1\r\n"
+              "both.bin,Bosch Motronic ME7.xx,106,0261 ME7.5\r\n");
+}
+
+TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesAroundTheMarker) {
+    // Markers at bytes 3 and 196 of 200: the ME7 window (9 bytes before the
+    // marker, 80 long) runs over the start of the file and over its end.
+    std::string bytes = fileWithMarkersAt(200, {{2, "ME7"}, {195, "ME7"}});
+    bytes[0] = '\x01';
+    bytes[199] = '\x02';
+    folder.write("edges.bin", bytes);
+
+    const ToolRun json = run({"--json", "--context", "4", "--type", "me7", "edges.bin"});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["positions"], ordered_json::array({3, 196}));
+    EXPECT_EQ(objects[0]["context"], ordered_json::parse(R"([
+        {"window_first": 1, "window_last": 73, "dump_first": 1, "dump": "01 00 4d 45 37 00 00 00 00"},
+        {"window_first": 187, "window_last": 200, "dump_first": 192,
+         "dump": "00 00 00 00 4d 45 37 00 02"}
+    ])"));
+
+    const ToolRun plain = run({"--context", "4", "--type", "me7", "edges.bin"});
+    EXPECT_EQ(plain.out, "edges.bin: Bosch Motronic ME7.xx\n"
+                         "  @3  ME7\n"
+                         "      window: bytes 1 to 73\n"
+                         "      @1  01 00 4d 45 37 00 00 00  00                       |..ME7....|\n"
+                         "  @196  ME7\n"
+                         "        window: bytes 187 to 200\n"
+                         "        @192  00 00 00 00 4d 45 37 00  02                       "
+                         "|....ME7..|\n");
+
+    EXPECT_EQ(run({"--csv", "--context", "0", "--type", "me7", "edges.bin"}).out,
+              "file,type,position,identification,window_first,window_last,dump_first,dump\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,3,ME7,1,73,3,4d 45 37\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,196,ME7,187,200,196,4d 45 37\r\n");
+}
+
+TEST_F(KvarnolIdBeyondOneFile, CombinationsThatMakeNoSenseAreUsageErrors) {
+    folder.write("a.bin", me7File({"0261 ME7.5 1037"}));
+    const std::vector<Strings> cases{
+        {"--json", "--csv", "a.bin"},
+        {"--all", "--type", "me7", "a.bin"},
+        {"--include", "*.bin", "a.bin"},
+        {"--compare", "a.bin", "a.bin", "a.bin"},
+        {"--compare", "a.bin"},
+        {"--compare", "a.bin", "a.bin", "--csv"},
+        {"--compare", "a.bin", "a.bin", "--all"},
+        {"--compare", "a.bin", "a.bin", "-r"},
+        {"--compare", "a.bin", "a.bin", "--context", "2"},
+        {"--context", "-1", "a.bin"},
+        {"--context", "x", "a.bin"},
+    };
+    for (const Strings& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err, "");
+    }
+}
+
+} // namespace
