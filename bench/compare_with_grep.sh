@@ -2,17 +2,20 @@
 # Times `kvarnol-id --type me7 FILE` beside `grep -c -a -F ME7 FILE`, the
 # plainest search for the same marker, and measures the peak memory of
 # kvarnol-id with GNU time (Debian package "time"). Uses hyperfine when it
-# is installed, else a loop with bash's `time`.
+# is installed, else a loop with bash's `time`. Given a FOLDER instead, times
+# the batch: `kvarnol-id -r FOLDER` (every type, as by default) beside
+# `grep -r -c -a -F ME7 FOLDER`.
 #
-#   bench/compare_with_grep.sh FILE
+#   bench/compare_with_grep.sh FILE|FOLDER
 #
 # KVARNOL_ID names the binary (default: kvarnol-id on the PATH, else
 # build/cli/kvarnol-id beside this folder); RUNS the runs per command.
-# scan_bench --keep FOLDER writes suitable files.
+# scan_bench --keep FOLDER writes suitable files, make_batch_folder FOLDER a
+# suitable folder (200 files of 2 MiB).
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
-    echo "usage: $0 FILE" >&2
+    echo "usage: $0 FILE|FOLDER" >&2
     exit 2
 fi
 file=$1
@@ -30,8 +33,15 @@ find_kvarnol_id() {
 kvarnol_id=$(find_kvarnol_id)
 [[ -x $kvarnol_id ]] || { echo "kvarnol-id not found: $kvarnol_id (set KVARNOL_ID)" >&2; exit 2; }
 
-kvarnol_command=("$kvarnol_id" --type me7 "$file")
-grep_command=(grep -c -a -F ME7 "$file")
+if [[ -d $file ]]; then
+    kvarnol_command=("$kvarnol_id" -r "$file")
+    grep_command=(grep -r -c -a -F ME7 "$file")
+else
+    kvarnol_command=("$kvarnol_id" --type me7 "$file")
+    grep_command=(grep -c -a -F ME7 "$file")
+fi
+kvarnol_name="${kvarnol_command[*]:1}"
+grep_name="${grep_command[*]:0:5}"
 
 # GNU grep stops at its first match when its output goes to /dev/null, so
 # the output goes to a file instead, for both commands alike.
@@ -50,7 +60,7 @@ median_milliseconds() {
         END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.1f\n", m * 1000 }'
 }
 
-echo "== Time, $runs runs each, on $file ($(stat -c %s "$file") bytes)"
+echo "== Time, $runs runs each, on $file ($(du -sb "$file" | cut -f1) bytes)"
 if command -v hyperfine >/dev/null; then
     # Both commands exit 1 when they find nothing: that is no failure here.
     hyperfine --shell=none --output=pipe --warmup 2 --runs "$runs" --ignore-failure \
@@ -67,8 +77,8 @@ else
     done
     kvarnol_ms=$(printf '%s\n' "${kvarnol_times[@]}" | median_milliseconds)
     grep_ms=$(printf '%s\n' "${grep_times[@]}" | median_milliseconds)
-    echo "kvarnol-id --type me7   median ${kvarnol_ms} ms"
-    echo "grep -c -a -F ME7       median ${grep_ms} ms"
+    echo "kvarnol-id ${kvarnol_name%% $file}   median ${kvarnol_ms} ms"
+    echo "${grep_name}   median ${grep_ms} ms"
     awk -v k="$kvarnol_ms" -v g="$grep_ms" 'BEGIN { printf "ratio kvarnol-id / grep  %.2f\n", k / g }'
 fi
 
@@ -79,5 +89,5 @@ peak_kib() {
 }
 
 echo "== Peak memory (maximum resident set size)"
-echo "kvarnol-id --type me7   $(peak_kib "${kvarnol_command[@]}") KiB"
-echo "grep -c -a -F ME7       $(peak_kib "${grep_command[@]}") KiB"
+echo "kvarnol-id ${kvarnol_name%% $file}   $(peak_kib "${kvarnol_command[@]}") KiB"
+echo "${grep_name}   $(peak_kib "${grep_command[@]}") KiB"
