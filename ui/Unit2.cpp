@@ -89,9 +89,9 @@ QLabel* placeWrappedLabel(QWidget* parent, const char* name, QPoint topLeft, int
 
 } // namespace
 
-// A top-level window without a parent: the window system then keeps it in
-// no fixed order with the main window, so activating the main window puts
-// the main window in front of it.
+// A top-level window with neither parent nor owner: the window system keeps
+// it above no other window, so activating the main window brings the main
+// window in front of it.
 TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(Width, Height);
@@ -104,7 +104,7 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     createClientArea();
     createHeading();
     createLinks();
-    createDescription();
+    createProductTexts();
     createBackButton();
     createRemark();
     connectHandlers();
@@ -139,7 +139,7 @@ void TForm2::createLinks() {
         setTextColour(link, QPalette::WindowText, Blue);
 }
 
-void TForm2::createDescription() {
+void TForm2::createProductTexts() {
     Label6 = placeWrappedLabel(ClientArea, "Label6", {8, 66}, 408, UsageText);
     Label8 = placeLabel<QLabel>(ClientArea, "Label8", {8, 0}, QStringLiteral("Kvarnol - free"),
                                 headingFont(false));

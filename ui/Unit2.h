@@ -59,7 +59,7 @@ private:
     void createClientArea();
     void createHeading();
     void createLinks();
-    void createDescription();
+    void createProductTexts();
     void createBackButton();
     void createRemark();
     void connectHandlers();
