@@ -38,7 +38,7 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::show(std::size_t done, const std::string& path) {
-    if (!terminal_)
+    if (!terminal_ || done < 2) // one file is no batch
         return;
     const auto now = Clock::now();
     if (now - start_ < quietStart)
