@@ -9,11 +9,11 @@
 // --keep writes them to FOLDER and leaves them there (for comparisons with
 // other tools); otherwise they go to a temporary folder that is removed.
 
+#include "CommandLineWindow.h"
 #include "ControlUnitProfile.h"
 #include "FileLayer.h"
 #include "IdCharTable.h"
 #include "OpenAndScan.h"
-#include "SearchWindow.h"
 #include "TypeSelection.h"
 
 #include <CLI/CLI.hpp>
@@ -39,40 +39,25 @@ constexpr std::int64_t mebibyte = 1024 * 1024;
 constexpr int me7Row = 1;
 constexpr int insertedMe7Markers = 8;
 
-// A window that shows nothing and only counts what it is asked to show.
-class CountingWindow : public kvarnol::SearchWindow {
+// The command line's window, counting the status texts it is given besides.
+class CountingWindow : public kvarnol::cli::CommandLineWindow {
 public:
     struct Counts {
         std::int64_t resultLines = 0;
         std::int64_t statusTexts = 0;
     };
 
-    explicit CountingWindow(std::string path) : path_(std::move(path)) {}
+    CountingWindow(const kvarnol::SearchState& state, std::string path)
+        : CommandLineWindow(state, std::move(path)) {}
 
-    const Counts& counts() const { return counts_; }
+    Counts counts() const {
+        return {static_cast<std::int64_t>(identifications().size()), statusTexts_};
+    }
 
-    void clearResult(kvarnol::Panel) override { counts_.resultLines = 0; }
-    void appendResultLine(kvarnol::Panel, const std::string&) override { ++counts_.resultLines; }
-    bool resultIsEmpty(kvarnol::Panel) override { return counts_.resultLines == 0; }
-    void repaintResult(kvarnol::Panel) override {}
-    void setButtonEnabled(kvarnol::Panel, bool) override {}
-    void setPath(kvarnol::Panel, const std::string&) override {}
-    void setSizeText(kvarnol::Panel, const std::string&) override {}
-    void repaintSizeText(kvarnol::Panel) override {}
-    std::string typeText(kvarnol::Panel) override { return {}; }
-    int typeIndex(kvarnol::Panel) override { return kvarnol::UnknownTypeIndex; }
-    void setTypeIndex(kvarnol::Panel, int) override {}
-    void repaintType(kvarnol::Panel) override {}
-    void setStatus(const std::string&) override { ++counts_.statusTexts; }
-    void repaintStatus(Repaint) override {}
-    void repaintWindow() override {}
-    std::optional<std::string> runOpenDialog() override { return path_; }
-    void showMessage(const std::string&) override {}
-    void pause(std::chrono::milliseconds) override {}
+    void setStatus(const std::string&) override { ++statusTexts_; }
 
 private:
-    std::string path_;
-    Counts counts_;
+    std::int64_t statusTexts_ = 0;
 };
 
 using Marker = std::array<std::uint8_t, 3>;
@@ -139,7 +124,7 @@ struct ScanResult {
 
 ScanResult scanWithMe7Profile(const fs::path& path) {
     kvarnol::SearchState state;
-    CountingWindow window(path.string());
+    CountingWindow window(state, path.string());
     kvarnol::PosixFileSystem files;
     const auto start = Clock::now();
     kvarnol::ComboBox2Change(state, window, me7Row);
