@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "UrlRecorder.h"
+#include "WindowDriver.h"
 
 #include "FileLayer.h"
 
@@ -93,10 +94,7 @@ class AboutWindowTest : public QObject {
     std::unique_ptr<TForm2> form2;
 
     template <typename Control> Control* control(const char* name) {
-        auto* found = form2->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return findControl<Control>(form2.get(), name);
     }
 
     void chooseAbout() { QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier); }

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "UrlRecorder.h"
+#include "WindowDriver.h"
 
 #include "FileLayer.h"
 
@@ -84,10 +85,7 @@ class MainWindowTest : public QObject {
     std::unique_ptr<FakeUserDialogs> ownDialogs;
 
     template <typename Control> Control* control(const char* name) {
-        auto* found = form1->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return findControl<Control>(form1.get(), name);
     }
 
     // A file of zero bytes with `texts` written at the given 0-based positions.
@@ -95,18 +93,13 @@ class MainWindowTest : public QObject {
         QByteArray bytes(size, '\0');
         for (const auto& [position, text] : texts)
             bytes.replace(position, text.size(), text);
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeTestFile(folder, name, bytes);
     }
 
     // The user steps through the drop-down with the arrow key to `index`.
     void chooseType(const char* dropDown, int index) {
         auto* box = control<QComboBox>(dropDown);
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
+        stepDropDownTo(box, index);
         QCOMPARE(box->currentIndex(), index);
     }
 

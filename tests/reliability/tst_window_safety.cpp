@@ -9,6 +9,7 @@
 #include "MemoBox.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -34,24 +35,15 @@ class WindowSafetyTest : public QObject {
     std::unique_ptr<TForm2> form2;
 
     template <typename Control> Control* control(const char* name) {
-        auto* found = form1->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return findControl<Control>(form1.get(), name);
     }
 
     QString makeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeTestFile(folder, name, bytes);
     }
 
     void chooseType(const char* dropDown, int index) {
-        auto* box = control<QComboBox>(dropDown);
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
+        stepDropDownTo(control<QComboBox>(dropDown), index);
     }
 
     // The lower panel's scan of `path` as "Bosch EDCxxx".

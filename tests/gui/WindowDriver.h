@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+// What the window tests do to the real windows, as the user would.
+
+// The control of `window` with this objectName; a test cannot go on without it.
+template <typename Control> Control* findControl(const QWidget* window, const char* name) {
+    auto* found = window->findChild<Control*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// Writes `bytes` to a file `name` in `folder` and returns its path.
+inline QString writeTestFile(const QTemporaryDir& folder, const QString& name,
+                             const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The user steps down the drop-down's list with the arrow key to `index`.
+inline void stepDropDownTo(QComboBox* dropDown, int index) {
+    while (dropDown->currentIndex() < index)
+        QTest::keyClick(dropDown, Qt::Key_Down);
+}
