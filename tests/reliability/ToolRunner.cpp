@@ -55,11 +55,22 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const RunOptions& op
     const fs::path outFile = captures / "stdout";
     const fs::path errFile = captures / "stderr";
 
+    // nobody may not be able to reach the build folder (a checkout in a
+    // private temporary folder): it runs a copy of the program from here.
+    std::vector<std::string> arguments = argv;
+    if (options.asNobody) {
+        const fs::path copy = captures / fs::path(argv.front()).filename();
+        fs::copy_file(argv.front(), copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        arguments.front() = copy.string();
+    }
+
     const pid_t child = ::fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        execInChild(argv, options, outFile, errFile);
+        execInChild(arguments, options, outFile, errFile);
 
     ProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + options.limit;
