@@ -12,8 +12,11 @@ namespace kvarnol::cli {
 namespace {
 
 // Each file is scanned by one thread; more than a few threads only fight
-// over the disk.
-unsigned scanningThreads() {
+// over the disk. A single file is scanned on the calling thread: starting
+// threads would take longer than many a scan.
+unsigned scanningThreads(const BatchOptions& options) {
+    if (options.arguments.size() == 1 && !options.walk.recursive)
+        return 0;
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
@@ -46,6 +49,9 @@ private:
 } // namespace
 
 ExitStatus runBatch(const BatchOptions& options) {
+    const unsigned threads = scanningThreads(options);
+    IdentifyOptions identifyOptions = options.identify;
+    identifyOptions.readAhead = threads == 0;
     PosixFileSystem files;
     FileWalk walk(options.arguments, options.walk, files);
     const auto writer = makeReportWriter(options.output, std::cout, std::cerr);
@@ -55,7 +61,7 @@ ExitStatus runBatch(const BatchOptions& options) {
 
     runInOrder<WalkItem, FileReport>(
         [&] { return walk.next(); },
-        [&](const WalkItem& item) { return identifyItem(item, options.identify); },
+        [&](const WalkItem& item) { return identifyItem(item, identifyOptions); },
         [&](const FileReport& report) {
             if (outputOnTerminal || report.error)
                 progress.clear();
@@ -63,7 +69,7 @@ ExitStatus runBatch(const BatchOptions& options) {
             tally.count(report);
             progress.show(tally.files(), report.path);
         },
-        scanningThreads());
+        threads);
     return tally.exitStatus();
 }
 

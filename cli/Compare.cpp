@@ -25,13 +25,13 @@ const TypeFinding* firstFinding(const FileReport& report) {
 std::optional<std::string> typeText(const TypeFinding* finding) {
     if (!finding)
         return std::nullopt;
-    return std::string(typeName(finding->row));
+    return std::string(finding->type.displayName);
 }
 
 std::optional<std::string> lineText(const TypeFinding* finding, std::size_t line) {
     if (!finding || line >= finding->identifications.size())
         return std::nullopt;
-    return finding->identifications[line].text;
+    return finding->identifications[line].match.text;
 }
 
 std::size_t lineCount(const TypeFinding* finding) {
@@ -111,8 +111,10 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format) {
-    const FileReport original = identify(originalPath, options);
-    const FileReport tuned = identify(tunedPath, options);
+    IdentifyOptions oneAtATime = options;
+    oneAtATime.readAhead = true;
+    const FileReport original = identify(originalPath, oneAtATime);
+    const FileReport tuned = identify(tunedPath, oneAtATime);
     const bool agree = identificationsAgree(original, tuned);
     const bool failed = original.error || tuned.error;
     if (format == OutputFormat::Json) {

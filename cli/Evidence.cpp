@@ -1,5 +1,4 @@
 #include "Evidence.h"
-#include "Extraction.h"
 #include "IoError.h"
 
 #include <algorithm>
@@ -26,17 +25,14 @@ char printable(std::uint8_t byte) {
 
 } // namespace
 
-Evidence readEvidence(InputFile& file, std::int64_t size, const ControlUnitProfile& profile,
-                      std::int64_t position, int contextBytes) {
-    const IdentificationWindow window =
-        identificationWindow(position, profile.BackOffset, profile.IdLength, size);
+Evidence readEvidence(InputFile& file, std::int64_t size, std::int64_t position, int contextBytes) {
     const std::int64_t dumpFirst = std::max<std::int64_t>(1, position - contextBytes);
     const std::int64_t dumpLast =
         std::min<std::int64_t>(size, position + markerLength - 1 + contextBytes);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(dumpLast - dumpFirst + 1));
     if (file.readAt(dumpFirst - 1, bytes) < bytes.size())
         throw IoError::readBeyondEndOfFile(); // the file has become shorter since the scan
-    return {window.begin + 1, window.end, dumpFirst, std::move(bytes)};
+    return {dumpFirst, std::move(bytes)};
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes) {

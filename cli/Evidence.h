@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ControlUnitProfile.h"
 #include "FileLayer.h"
 
 #include <cstdint>
@@ -9,20 +8,17 @@
 
 namespace kvarnol::cli {
 
-// Where an identification came from, for a technician to check by eye.
+// Where an identification came from, for a technician to check by eye: the
+// marker and the bytes on either side of it.
 struct Evidence {
-    std::int64_t windowFirst; // 1-based first and last byte of the window, clamped to the file
-    std::int64_t windowLast;
     std::int64_t dumpFirst;          // 1-based position of bytes.front()
     std::vector<std::uint8_t> bytes; // the marker and up to N bytes on either side of it
 };
 
-// The evidence of a match of `profile` whose first marker byte is at the
-// 1-based `position` in `file`, which has `size` bytes: its window clamped
-// to the file as the scan's extraction clamps it, and `contextBytes` bytes
-// on either side of the marker, as far as the file goes.
-Evidence readEvidence(InputFile& file, std::int64_t size, const ControlUnitProfile& profile,
-                      std::int64_t position, int contextBytes);
+// The marker whose first byte is at the 1-based `position` in `file`, which
+// has `size` bytes, with `contextBytes` bytes on either side of it, as far
+// as the file goes.
+Evidence readEvidence(InputFile& file, std::int64_t size, std::int64_t position, int contextBytes);
 
 // The bytes as two-digit lower-case hex numbers, separated by spaces.
 std::string hexBytes(const std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "CommandLineWindow.h"
+#include "ControlUnitType.h"
+#include "Evidence.h"
+#include "Scan.h"
 
 #include <optional>
 #include <string>
@@ -8,17 +10,22 @@
 
 namespace kvarnol::cli {
 
+struct Identification {
+    Match match;
+    std::optional<Evidence> evidence = std::nullopt; // with --context
+};
+
 // The identifications one type of control unit yielded.
 struct TypeFinding {
-    int row; // in kvarnol::ControlUnitProfiles
+    ControlUnitType type;
     std::vector<Identification> identifications;
 };
 
 // What became of one file given on the command line.
 struct FileReport {
     std::string path;
-    // Each type that yielded, in the order tried. At most one, unless every
-    // type was asked for.
+    // Each type that yielded, in the retry's order. At most one, unless
+    // every type was asked for.
     std::vector<TypeFinding> findings;
     std::optional<std::string> error; // the error box's message, without its full stop
 
@@ -28,16 +35,19 @@ struct FileReport {
 // How each file is identified.
 struct IdentifyOptions {
     enum class Types {
-        Chosen,     // the type `chosenRow` alone, as the lower panel scans
-        FirstOfAll, // as the upper panel with "Neznámý typ": its retry keeps the first that yields
-        Every,      // every type, each on its own
+        Chosen,     // the type `chosen` alone
+        FirstOfAll, // as "Neznámý typ" does: the first type in the retry's order that yields
+        Every,      // every type that yields
     };
     Types types = Types::FirstOfAll;
-    int chosenRow = 0;
+    const ControlUnitType* chosen = &controlUnitTypes[0];
     // Bytes of context on either side of each marker; none: no evidence.
     std::optional<int> contextBytes;
+    // Read ahead on a second thread, when no other file is scanned meanwhile.
+    bool readAhead = false;
 };
 
+// Opens the file once and reads it once for every type asked for.
 FileReport identify(const std::string& path, const IdentifyOptions& options);
 
 } // namespace kvarnol::cli

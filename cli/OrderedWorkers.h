@@ -14,9 +14,15 @@ namespace kvarnol::cli {
 // once, and hands the results to `deliver` on the calling thread, in the
 // order of the items. `next` is called by one thread at a time. At most
 // twice as many items as threads are taken and not yet delivered, so memory
-// stays the same however many items there are.
+// stays the same however many items there are. With no threads, everything
+// runs on the calling thread.
 template <typename Item, typename Result, typename Next, typename Work, typename Deliver>
 void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
+    if (threads == 0) {
+        while (std::optional<Item> item = next())
+            deliver(work(*item));
+        return;
+    }
     const std::size_t window = 2 * static_cast<std::size_t>(threads);
     std::mutex mutex;
     std::condition_variable changed;

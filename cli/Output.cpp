@@ -1,5 +1,4 @@
 #include "Output.h"
-#include "ControlUnitProfile.h"
 #include "Csv.h"
 
 namespace kvarnol::cli {
@@ -8,27 +7,29 @@ namespace {
 
 using nlohmann::ordered_json; // keeps the keys in the order they are written
 
-ordered_json evidenceJson(const Evidence& evidence) {
+ordered_json evidenceJson(const Match& match, const Evidence& evidence) {
     ordered_json object;
-    object["window_first"] = evidence.windowFirst;
-    object["window_last"] = evidence.windowLast;
+    object["window_first"] = match.windowFirst;
+    object["window_last"] = match.windowLast;
     object["dump_first"] = evidence.dumpFirst;
     object["dump"] = hexBytes(evidence.bytes);
     return object;
 }
 
-// "type", "identifications", "positions" and, with evidence, "context".
+// "type", "type_id", "identifications", "positions" and, with evidence, "context".
 void addFinding(ordered_json& object, const TypeFinding* finding) {
-    object["type"] = finding ? ordered_json(typeName(finding->row)) : nullptr;
+    object["type"] = finding ? ordered_json(finding->type.displayName) : nullptr;
+    object["type_id"] = finding ? ordered_json(finding->type.id) : nullptr;
     object["identifications"] = ordered_json::array();
     object["positions"] = ordered_json::array();
     if (!finding)
         return;
     for (const Identification& identification : finding->identifications) {
-        object["identifications"].push_back(identification.text);
-        object["positions"].push_back(identification.position);
+        object["identifications"].push_back(identification.match.text);
+        object["positions"].push_back(identification.match.markerPosition);
         if (identification.evidence)
-            object["context"].push_back(evidenceJson(*identification.evidence));
+            object["context"].push_back(
+                evidenceJson(identification.match, *identification.evidence));
     }
 }
 
@@ -45,7 +46,7 @@ public:
         if (report.findings.empty()) {
             out_ << "no identification found\n";
         } else if (report.findings.size() == 1) {
-            out_ << typeName(report.findings.front().row) << '\n';
+            out_ << report.findings.front().type.displayName << '\n';
             writeIdentifications(report.findings.front(), "  ");
         } else {
             writeSeveralTypes(report.findings);
@@ -57,26 +58,27 @@ private:
     void writeSeveralTypes(const std::vector<TypeFinding>& findings) {
         out_ << findings.size() << " types match:";
         for (std::size_t i = 0; i < findings.size(); ++i)
-            out_ << (i == 0 ? " " : ", ") << typeName(findings[i].row);
+            out_ << (i == 0 ? " " : ", ") << findings[i].type.displayName;
         out_ << '\n';
         for (const TypeFinding& finding : findings) {
-            out_ << "  " << typeName(finding.row) << '\n';
+            out_ << "  " << finding.type.displayName << '\n';
             writeIdentifications(finding, "    ");
         }
     }
 
     void writeIdentifications(const TypeFinding& finding, const std::string& indent) {
         for (const Identification& identification : finding.identifications) {
-            const std::string position = "@" + std::to_string(identification.position);
-            out_ << indent << position << "  " << identification.text << '\n';
+            const Match& match = identification.match;
+            const std::string position = "@" + std::to_string(match.markerPosition);
+            out_ << indent << position << "  " << match.text << '\n';
             if (identification.evidence)
-                writeEvidence(*identification.evidence,
+                writeEvidence(match, *identification.evidence,
                               indent + std::string(position.size() + 2, ' '));
         }
     }
 
-    void writeEvidence(const Evidence& evidence, const std::string& indent) {
-        out_ << indent << "window: bytes " << evidence.windowFirst << " to " << evidence.windowLast
+    void writeEvidence(const Match& match, const Evidence& evidence, const std::string& indent) {
+        out_ << indent << "window: bytes " << match.windowFirst << " to " << match.windowLast
              << '\n';
         for (const std::string& line : hexDumpLines(evidence))
             out_ << indent << line << '\n';
@@ -100,14 +102,14 @@ private:
     JsonShape shape_;
 };
 
-// One record per identification (file, type, position, identification and,
-// with evidence, its columns) under a header record. Files that yield
+// One record per identification (file, type, type id, position,
+// identification and, with evidence, its columns) under a header record. Files that yield
 // nothing give no record.
 class CsvWriter : public ReportWriter {
 public:
     CsvWriter(std::ostream& out, std::ostream& errors, bool evidence)
         : out_(out), errors_(errors), evidence_(evidence) {
-        std::vector<std::string> header{"file", "type", "position", "identification"};
+        std::vector<std::string> header{"file", "type", "type_id", "position", "identification"};
         if (evidence_)
             header.insert(header.end(), {"window_first", "window_last", "dump_first", "dump"});
         writeCsvRecord(out_, header);
@@ -118,22 +120,21 @@ public:
             return printError(report, errors_);
         for (const TypeFinding& finding : report.findings)
             for (const Identification& identification : finding.identifications)
-                writeCsvRecord(out_, record(report.path, finding.row, identification));
+                writeCsvRecord(out_, record(report.path, finding.type, identification));
         out_.flush();
     }
 
 private:
-    std::vector<std::string> record(const std::string& path, int row,
+    std::vector<std::string> record(const std::string& path, const ControlUnitType& type,
                                     const Identification& identification) const {
-        std::vector<std::string> fields{path, std::string(typeName(row)),
-                                        std::to_string(identification.position),
-                                        identification.text};
+        const Match& match = identification.match;
+        std::vector<std::string> fields{path, std::string(type.displayName), std::string(type.id),
+                                        std::to_string(match.markerPosition), match.text};
         if (evidence_ && identification.evidence) {
             const Evidence& evidence = *identification.evidence;
             fields.insert(fields.end(),
-                          {std::to_string(evidence.windowFirst),
-                           std::to_string(evidence.windowLast), std::to_string(evidence.dumpFirst),
-                           hexBytes(evidence.bytes)});
+                          {std::to_string(match.windowFirst), std::to_string(match.windowLast),
+                           std::to_string(evidence.dumpFirst), hexBytes(evidence.bytes)});
         }
         return fields;
     }
@@ -156,10 +157,6 @@ std::unique_ptr<ReportWriter> makeReportWriter(const OutputOptions& options, std
         break;
     }
     return std::make_unique<PlainWriter>(out, errors);
-}
-
-std::string_view typeName(int row) {
-    return ControlUnitProfiles.at(static_cast<std::size_t>(row)).ItemText;
 }
 
 ordered_json toJson(const FileReport& report, JsonShape shape) {

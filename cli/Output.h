@@ -11,9 +11,9 @@ namespace kvarnol::cli {
 
 enum class OutputFormat { Plain, Json, Csv };
 
-// The JSON object of a file: with one type, {"file", "type",
+// The JSON object of a file: with one type, {"file", "type", "type_id",
 // "identifications", "positions"}; with every type, {"file", "types": [...]}
-// and the last three keys in each item of "types".
+// and the last four keys in each item of "types".
 enum class JsonShape { OneType, EveryType };
 
 // Writes the reports of files one after the other, each as soon as it comes.
@@ -33,9 +33,6 @@ struct OutputOptions {
 // to `out` in JSON.
 std::unique_ptr<ReportWriter> makeReportWriter(const OutputOptions& options, std::ostream& out,
                                                std::ostream& errors);
-
-// The item text of profile row `row`.
-std::string_view typeName(int row);
 
 // The report as its JSON object.
 nlohmann::ordered_json toJson(const FileReport& report, JsonShape shape);

@@ -3,7 +3,7 @@
 
 #include "Batch.h"
 #include "Compare.h"
-#include "ControlUnitProfile.h"
+#include "ControlUnitType.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,17 +17,6 @@ namespace {
 
 using namespace kvarnol::cli;
 
-struct TypeName {
-    std::string_view name;
-    int row; // in kvarnol::ControlUnitProfiles
-};
-
-constexpr std::array<TypeName, 4> typeNames{{
-    {"edc", 0},
-    {"me7", 1},
-    {"siemens", 2},
-    {"marelli", 3},
-}};
 constexpr std::string_view autoTypeName = "auto";
 constexpr int largestContext = 4096;
 
@@ -50,19 +39,12 @@ struct Given {
     CLI::Option* compare;
 };
 
-std::optional<int> rowOfTypeName(std::string_view name) {
-    for (const TypeName& typeName : typeNames)
-        if (typeName.name == name)
-            return typeName.row;
-    return std::nullopt;
-}
-
 std::string typeOptionHelp() {
     std::string help = "Kind of control unit:";
-    for (const TypeName& typeName : typeNames) {
-        std::string name(typeName.name);
+    for (const kvarnol::ControlUnitType& type : kvarnol::controlUnitTypes) {
+        std::string name(type.id);
         name.resize(9, ' ');
-        help += "\n  " + name + std::string(kvarnol::ControlUnitProfiles[typeName.row].ItemText);
+        help += "\n  " + name + std::string(type.displayName);
     }
     help += "\n  auto     each of them in the order Magnetti Marelli, Siemens,"
             "\n           Bosch Motronic ME7.xx, Bosch EDCxxx, up to the first"
@@ -80,14 +62,15 @@ constexpr const char* outputHelp = R"(Output:
   dump around the marker. A file that cannot be read gives "FILE: error:
   MESSAGE" on standard error, and the next file is still done.
   With --json, one JSON object per file, one per line:
-    {"file": FILE, "type": TYPE or null, "identifications": [TEXT, ...],
-     "positions": [POSITION, ...]}
-  with --all {"file": FILE, "types": [{"type": TYPE, "identifications": ...,
-  "positions": ...}, ...]}; with --context each type also has "context": [{
+    {"file": FILE, "type": TYPE or null, "type_id": ID or null,
+     "identifications": [TEXT, ...], "positions": [POSITION, ...]}
+  ID being the name --type takes; with --all {"file": FILE, "types":
+  [{"type": TYPE, "type_id": ID, "identifications": ..., "positions": ...},
+  ...]}; with --context each type also has "context": [{
   "window_first", "window_last", "dump_first", "dump"}, ...], one per
   identification. A file that cannot be read gives {"file": FILE, "error":
   MESSAGE}.
-  With --csv, the header "file,type,position,identification" (and
+  With --csv, the header "file,type,type_id,position,identification" (and
   ",window_first,window_last,dump_first,dump" with --context), then one record
   per identification, quoted as RFC 4180 says, lines ended by CR LF.
   --compare prints both sides line by line; "!" marks a line that differs,
@@ -112,8 +95,8 @@ Exit status:
 
 Given describeOptions(CLI::App& app, Options& options) {
     std::vector<std::string> allowed;
-    for (const TypeName& typeName : typeNames)
-        allowed.emplace_back(typeName.name);
+    for (const kvarnol::ControlUnitType& type : kvarnol::controlUnitTypes)
+        allowed.emplace_back(type.id);
     allowed.emplace_back(autoTypeName);
 
     auto* type = app.add_option("--type", options.type, typeOptionHelp())
@@ -158,9 +141,9 @@ IdentifyOptions identifyOptions(const Options& options, const Given& given) {
     IdentifyOptions identify;
     if (options.all) {
         identify.types = IdentifyOptions::Types::Every;
-    } else if (const auto row = rowOfTypeName(options.type)) {
+    } else if (const auto* type = kvarnol::controlUnitTypeById(options.type)) {
         identify.types = IdentifyOptions::Types::Chosen;
-        identify.chosenRow = *row;
+        identify.chosen = type;
     }
     if (given.context->count() > 0)
         identify.contextBytes = options.context;

@@ -1,6 +1,7 @@
-// Runs the search core and the reference model on the same file and the
-// same choice of panel and type, and stops at the first input on which they
-// show anything different. The first byte picks the operation (see
+// Runs the window's operation and the reference model on the same file and
+// the same choice of panel and type, and the engine for every type at once
+// against the model for each type, and stops at the first input on which
+// they show anything different. The first byte picks the operation (see
 // Scenario.h), the rest is the file.
 
 #include "Differential.h"
@@ -11,9 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto setup = scenario::fromBytes({data, size});
-    if (const auto difference = differenceBetweenCoreAndModel(setup)) {
-        std::fputs(difference->c_str(), stderr);
-        std::abort();
+    for (const auto& difference :
+         {differenceBetweenCoreAndModel(setup), differenceBetweenEngineAndModel(setup)}) {
+        if (difference) {
+            std::fputs(difference->c_str(), stderr);
+            std::abort();
+        }
     }
     return 0;
 }

@@ -1,50 +1,85 @@
 #include "OpenAndScan.h"
-#include "ControlUnitProfile.h"
-#include "Extraction.h"
-#include "ForwardReader.h"
-#include "ScanPass.h"
+#include "Scan.h"
 #include "Texts.h"
+#include "TypeSelection.h"
+
+#include <charconv>
 
 namespace kvarnol {
 
 namespace {
-constexpr auto pauseAtTheEnd = std::chrono::milliseconds(500);
+
+// What a scan pass shows in the window as it goes: the progress texts, and
+// for each match its identification in the active panel's result box.
+class PassOnScreen : public ScanListener {
+public:
+    PassOnScreen(SearchState& state, SearchWindow& window)
+        : state_(state), window_(window), progressText_(StatusText::ScanningPrefix) {}
+
+    // A progress text comes every 1000 bytes, which adds up on large files:
+    // it is built in place rather than anew each time.
+    void progress(std::int64_t position) override {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+        progressText_.resize(StatusText::ScanningPrefix.size());
+        progressText_.append(digits, end);
+        window_.setStatus(progressText_);
+        window_.repaintStatus(SearchWindow::Repaint::WhenDue);
+    }
+
+    void markerFound(std::size_t, std::int64_t markerPosition) override {
+        state_.MarkerPos = markerPosition;
+        window_.setStatus(
+            std::string(state_.ErrorShown ? StatusText::Error : StatusText::Analysing));
+        window_.repaintStatus(SearchWindow::Repaint::Now);
+    }
+
+    void matchRead(std::size_t, const Match& match) override {
+        const Panel panel = *state_.ActivePanel;
+        window_.appendResultLine(panel, match.text);
+        window_.setStatus(std::string(StatusText::Found));
+        window_.repaintStatus(SearchWindow::Repaint::Now);
+        window_.setButtonEnabled(panel, true);
+        window_.repaintResult(Panel::Lower);
+        window_.repaintResult(Panel::Upper);
+    }
+
+private:
+    SearchState& state_;
+    SearchWindow& window_;
+    std::string progressText_;
+};
+
 } // namespace
 
 OpenAndScan::OpenAndScan(SearchState& state, SearchWindow& window, FileSystem& files)
     : state_(state), window_(window), files_(files) {}
 
-void OpenAndScan::run(Panel panel) {
-    // A cancelled dialog cancels: the panel stays as it was and nothing is
-    // scanned, rather than scanning the name the dialog held before (or
-    // failing on an empty one). So the dialog comes before anything else.
-    const auto chosen = window_.runOpenDialog();
-    if (!chosen)
-        return;
-
-    state_.ActivePanel = static_cast<int>(panel);
+void OpenAndScan::run(Panel panel, const std::string& path) {
+    state_.ActivePanel = panel;
     window_.clearResult(panel);
     window_.setButtonEnabled(panel, false);
-    state_.SearchFileName = *chosen;
+    state_.SearchFileName = path;
     window_.setPath(panel, state_.SearchFileName);
     window_.repaintWindow();
     window_.clearResult(panel);
     window_.repaintResult(panel);
-    scanFile(panel);
-    showFinalTexts();
+    scanChosenFile(panel);
+    window_.setStatus(std::string(StatusText::Done));
+    window_.repaintStatus(SearchWindow::Repaint::Now);
 }
 
-void OpenAndScan::scanFile(Panel panel) {
+// The file stays open from pass to pass; each pass reads it from its start.
+void OpenAndScan::scanChosenFile(Panel panel) {
     const auto file = files_.openForReading(state_.SearchFileName);
     const std::int64_t size = file->size();
     window_.setSizeText(panel, std::to_string(size) + std::string(SizeSuffix));
     window_.repaintSizeText(panel);
 
-    ForwardReader reader(*file, size);
-    const auto extract = [&] { ExtractIdentification(state_, window_, *file, size); };
+    PassOnScreen onScreen(state_, window_);
     do {
-        reader.rewind();
-        ScanPass(state_, window_, reader, extract).run();
+        const ControlUnitType type = typeToScanFor(state_);
+        kvarnol::scanFile(*file, size, {&type, 1}, {.listener = &onScreen, .readAhead = true});
     } while (endOfPass(panel) == AfterPass::ScanAgain);
     file->close();
 }
@@ -61,9 +96,9 @@ OpenAndScan::AfterPass OpenAndScan::endOfPass(Panel panel) {
 // order, each on the state the checks before it left.
 OpenAndScan::AfterPass OpenAndScan::upperPanelEndOfPass() {
     constexpr Panel upper = Panel::Upper;
-    const bool unknownType = state_.UnknownTypeMode == 1;
+    const bool unknownType = state_.UnknownTypeMode;
     if (!unknownType && window_.resultIsEmpty(upper))
-        ReportNotFound(state_, window_);
+        reportNotFound(state_, window_);
     if (unknownType && window_.resultIsEmpty(upper)) {
         window_.setTypeIndex(upper, window_.typeIndex(upper) - 1);
         window_.repaintType(upper);
@@ -73,46 +108,39 @@ OpenAndScan::AfterPass OpenAndScan::upperPanelEndOfPass() {
         return AfterPass::EndScan;
     }
     if (unknownType)
-        ApplyProfile(state_, window_.typeIndex(upper));
+        loadType(state_, window_.typeIndex(upper));
     if (unknownType && window_.resultIsEmpty(upper))
         return AfterPass::ScanAgain;
     return AfterPass::EndScan;
 }
 
 void OpenAndScan::showNoControlUnitFound() {
-    window_.showMessage("V souboru " + state_.SearchFileName +
-                        " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
+    window_.showMessage(std::string(NotFoundText::Start) + state_.SearchFileName +
+                        std::string(NotFoundText::ForAnyType));
 }
 
 OpenAndScan::AfterPass OpenAndScan::notFoundCheck(Panel panel) {
     if (window_.resultIsEmpty(panel))
-        ReportNotFound(state_, window_);
+        reportNotFound(state_, window_);
     return AfterPass::EndScan;
 }
 
-void OpenAndScan::showFinalTexts() {
-    window_.setStatus(std::string(StatusText::Done));
-    window_.repaintStatus(SearchWindow::Repaint::Now);
-    window_.pause(pauseAtTheEnd);
-    window_.setStatus(std::string(StatusText::Ready));
-    window_.repaintStatus(SearchWindow::Repaint::Now);
-}
-
-void ReportNotFound(SearchState& state, SearchWindow& window) {
-    state.ErrorShown = 1;
+void reportNotFound(SearchState& state, SearchWindow& window) {
+    state.ErrorShown = true;
     window.setStatus(std::string(StatusText::Error));
     window.repaintStatus(SearchWindow::Repaint::Now);
 
-    const auto panel = static_cast<Panel>(state.ActivePanel);
-    const char* ending =
-        panel == Panel::Lower
-            ? ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
-              "rozbalovacím menu  prvního souboru."
-            : ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
-              "rozbalovacím menu.";
-    window.showMessage("V souboru " + state.SearchFileName +
-                       " se nepodařilo najít identifikační řetězec pro řídící jednotku " +
-                       window.typeText(panel) + ending);
+    const Panel panel = *state.ActivePanel;
+    const std::string_view ending =
+        panel == Panel::Lower ? NotFoundText::LowerPanelEnding : NotFoundText::UpperPanelEnding;
+    window.showMessage(std::string(NotFoundText::Start) + state.SearchFileName +
+                       std::string(NotFoundText::ForTheType) + window.typeText(panel) +
+                       std::string(ending));
+}
+
+void showReady(SearchWindow& window) {
+    window.setStatus(std::string(StatusText::Ready));
+    window.repaintStatus(SearchWindow::Repaint::Now);
 }
 
 } // namespace kvarnol

@@ -4,27 +4,30 @@
 #include "SearchState.h"
 #include "SearchWindow.h"
 
+#include <string>
+
 namespace kvarnol {
 
-// The click on a panel's "Otevřít / hledat": the user picks a file, which
-// is opened and scanned for the markers of the search state; every match
-// adds its identification to the panel's result box. Runs to its end before
-// it returns. A file failure raises IoError and ends the operation where it is.
+// A panel's "Otevřít / hledat" after the user has picked a file: the file
+// is opened and scanned for the markers of the search state, and every
+// match adds its identification to the panel's result box. In the upper
+// panel, "Neznámý typ" makes a scan that finds nothing try the known types
+// in turn. Runs to its end, which shows "hotovo". A file failure raises
+// IoError and ends the operation where it is.
 class OpenAndScan {
 public:
     OpenAndScan(SearchState& state, SearchWindow& window, FileSystem& files);
 
-    void run(Panel panel);
+    void run(Panel panel, const std::string& path);
 
 private:
     enum class AfterPass { EndScan, ScanAgain };
 
-    void scanFile(Panel panel);
+    void scanChosenFile(Panel panel);
     AfterPass endOfPass(Panel panel);
     AfterPass upperPanelEndOfPass();
     AfterPass notFoundCheck(Panel panel);
     void showNoControlUnitFound();
-    void showFinalTexts();
 
     SearchState& state_;
     SearchWindow& window_;
@@ -32,6 +35,9 @@ private:
 };
 
 // Tells the user that the active panel's scan found nothing.
-void ReportNotFound(SearchState& state, SearchWindow& window);
+void reportNotFound(SearchState& state, SearchWindow& window);
+
+// The status line's text once "hotovo" has been shown for a while.
+void showReady(SearchWindow& window);
 
 } // namespace kvarnol

@@ -2,14 +2,12 @@
 
 #include "SearchState.h"
 
-#include <chrono>
-#include <optional>
 #include <string>
 
 namespace kvarnol {
 
-// What the search needs of the window. The main window implements it; the
-// command-line tool and the tests have their own.
+// What the search needs of the window: the controls of each panel, the
+// status line and the message box. The main window implements it.
 class SearchWindow {
 public:
     enum class Repaint {
@@ -40,11 +38,8 @@ public:
     virtual void repaintStatus(Repaint when) = 0;
     virtual void repaintWindow() = 0;
 
-    // The shared open dialog: the confirmed name, or nothing when cancelled.
-    virtual std::optional<std::string> runOpenDialog() = 0;
     // The plain message box; returns when the user has closed it.
     virtual void showMessage(const std::string& text) = 0;
-    virtual void pause(std::chrono::milliseconds duration) = 0;
 };
 
 } // namespace kvarnol

@@ -14,6 +14,24 @@ inline constexpr std::string_view Found = "nalzen identifikační řetězec";
 inline constexpr std::string_view Done = "hotovo";
 } // namespace StatusText
 
+// Follows the file's size in bytes.
 inline constexpr std::string_view SizeSuffix = " bajtů";
+
+// The messages of a scan that found nothing: "V souboru " FILE, then the
+// middle and the drop-down's text and the panel's ending, or the middle
+// for no control unit at all.
+namespace NotFoundText {
+inline constexpr std::string_view Start = "V souboru ";
+inline constexpr std::string_view ForTheType =
+    " se nepodařilo najít identifikační řetězec pro řídící jednotku ";
+inline constexpr std::string_view UpperPanelEnding =
+    ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
+    "rozbalovacím menu.";
+inline constexpr std::string_view LowerPanelEnding =
+    ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
+    "rozbalovacím menu  prvního souboru.";
+inline constexpr std::string_view ForAnyType =
+    " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.";
+} // namespace NotFoundText
 
 } // namespace kvarnol

@@ -13,7 +13,7 @@
 #include "Unit2.h"
 #include "WebLink.h"
 
-#include "ControlUnitProfile.h"
+#include "ControlUnitType.h"
 #include "IoError.h"
 #include "OpenAndScan.h"
 #include "Texts.h"
@@ -204,14 +204,14 @@ void TForm1::createFilePanel(QWidget* canvas, const FilePanelDesign& design,
                                               QStringLiteral("Typ řídící jednotky"), windowFont);
 
     controls.type = place<EditableDropDown>(box, typeName, QRect(375, 56, 118, 21));
-    for (const auto& profile : kvarnol::ControlUnitProfiles)
-        controls.type->addItem(fromUtf8(profile.ItemText));
+    for (const auto& type : kvarnol::controlUnitTypes)
+        controls.type->addItem(fromUtf8(type.displayName));
     if (design.offersUnknownType)
-        controls.type->addItem(fromUtf8(kvarnol::UnknownTypeItemText));
+        controls.type->addItem(fromUtf8(kvarnol::unknownTypeDisplayName));
     controls.type->setMaxVisibleItems(PickerListRows);
     controls.type->fitListToItems(PickerRowHeight);
     controls.type->setItemIndex(-1);
-    controls.type->setText(fromUtf8(kvarnol::ControlUnitProfiles[0].ItemText));
+    controls.type->setText(fromUtf8(kvarnol::controlUnitTypes[0].displayName));
 
     controls.sizeCaption = placeLabel<QLabel>(box, sizeCaptionName, {376, 88},
                                               QStringLiteral("Velikost:"), windowFont);
@@ -310,19 +310,31 @@ void TForm1::Label8Click() {
 }
 
 void TForm1::ComboBox1Change() {
-    kvarnol::ComboBox1Change(state_, *this, ComboBox1->itemIndex());
+    kvarnol::chooseUpperType(state_, *this, ComboBox1->itemIndex());
 }
 
 void TForm1::ComboBox2Change() {
-    kvarnol::ComboBox2Change(state_, *this, ComboBox2->itemIndex());
+    kvarnol::chooseLowerType(state_, *this, ComboBox2->itemIndex());
 }
 
 void TForm1::Button5Click() {
-    kvarnol::OpenAndScan(state_, *this, files_).run(Panel::Upper);
+    openAndScan(Panel::Upper);
 }
 
 void TForm1::Button4Click() {
-    kvarnol::OpenAndScan(state_, *this, files_).run(Panel::Lower);
+    openAndScan(Panel::Lower);
+}
+
+// A cancelled dialog cancels: the panel stays as it was and nothing is
+// scanned, rather than scanning the name the dialog held before (or
+// failing on an empty one). So the dialog comes before anything else.
+void TForm1::openAndScan(Panel panel) {
+    const auto path = chooseFileToScan();
+    if (!path)
+        return;
+    kvarnol::OpenAndScan(state_, *this, files_).run(panel, *path);
+    pauseWhileDone();
+    kvarnol::showReady(*this);
 }
 
 void TForm1::clearResult(Panel which) {
@@ -393,7 +405,7 @@ void TForm1::repaintWindow() {
     repaint();
 }
 
-std::optional<std::string> TForm1::runOpenDialog() {
+std::optional<std::string> TForm1::chooseFileToScan() {
     drawPendingStatus();
     if (!OpenDialog1->execute())
         return std::nullopt;
@@ -405,9 +417,10 @@ void TForm1::showMessage(const std::string& text) {
     dialogs_.showMessage(this, applicationTitle(), QString::fromStdString(text));
 }
 
-void TForm1::pause(std::chrono::milliseconds duration) {
+// "hotovo" stays on the status line for half a second after a scan.
+void TForm1::pauseWhileDone() {
     drawPendingStatus();
-    dialogs_.pause(duration);
+    dialogs_.pause(std::chrono::milliseconds(500));
 }
 
 void TForm1::drawStatus() {

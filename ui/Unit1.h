@@ -99,9 +99,7 @@ public:
     void setStatus(const std::string& text) override;
     void repaintStatus(Repaint when) override;
     void repaintWindow() override;
-    std::optional<std::string> runOpenDialog() override;
     void showMessage(const std::string& text) override;
-    void pause(std::chrono::milliseconds duration) override;
 
 private:
     using Handler = void (TForm1::*)();
@@ -137,6 +135,10 @@ private:
         connect(sender, signal, this, [this, handler] { runHandler(handler); });
     }
     void runHandler(Handler handler);
+
+    void openAndScan(kvarnol::Panel panel);
+    std::optional<std::string> chooseFileToScan();
+    void pauseWhileDone();
 
     void drawStatus();
     void drawPendingStatus();

@@ -162,9 +162,10 @@ TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
     folder.write(name, me7File({"0261 ME7.5 1037", "0261,ME7.5"}));
     const ToolRun result = run({"--csv", name});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.out, "file,type,position,identification\r\n"
-                          "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,106,0261 ME7.5 1037\r\n"
-                          "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,206,\"0261,ME7.5\"\r\n");
+    EXPECT_EQ(result.out,
+              "file,type,type_id,position,identification\r\n"
+              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,106,0261 ME7.5 1037\r\n"
+              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,206,\"0261,ME7.5\"\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -189,15 +190,17 @@ TEST_F(KvarnolIdBeyondOneFile, AllShowsEveryTypeThatMatchesInRetryOrder) {
     const auto objects = jsonLines(run({"--all", "--json", "both.bin", "nothing.bin"}).out);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0], ordered_json::parse(R"({"file": "both.bin", "types": [
-        {"type": "Magnetti Marelli", "identifications": ["IAW MAR 1"], "positions": [305]},
-        {"type": "Bosch Motronic ME7.xx", "identifications": ["0261 ME7.5"], "positions": [106]}
+        {"type": "Magnetti Marelli", "type_id": "marelli", "identifications": ["IAW MAR 1"],
+         "positions": [305]},
+        {"type": "Bosch Motronic ME7.xx", "type_id": "me7", "identifications": ["0261 ME7.5"],
+         "positions": [106]}
     ]})"));
     EXPECT_EQ(objects[1], ordered_json::parse(R"({"file": "nothing.bin", "types": []})"));
 
     EXPECT_EQ(run({"--all", "--csv", "both.bin"}).out,
-              "file,type,position,identification\r\n"
-              "both.bin,Magnetti Marelli,305,IAW MAR 1\r\n"
-              "both.bin,Bosch Motronic ME7.xx,106,0261 ME7.5\r\n");
+              "file,type,type_id,position,identification\r\n"
+              "both.bin,Magnetti Marelli,marelli,305,IAW MAR 1\r\n"
+              "both.bin,Bosch Motronic ME7.xx,me7,106,0261 ME7.5\r\n");
 }
 
 TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesAroundTheMarker) {
@@ -230,9 +233,10 @@ TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesArou
                          "|....ME7..|\n");
 
     EXPECT_EQ(run({"--csv", "--context", "0", "--type", "me7", "edges.bin"}).out,
-              "file,type,position,identification,window_first,window_last,dump_first,dump\r\n"
-              "edges.bin,Bosch Motronic ME7.xx,3,ME7,1,73,3,4d 45 37\r\n"
-              "edges.bin,Bosch Motronic ME7.xx,196,ME7,187,200,196,4d 45 37\r\n");
+              "file,type,type_id,position,identification,window_first,window_last,dump_first,"
+              "dump\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,me7,3,ME7,1,73,3,4d 45 37\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,me7,196,ME7,187,200,196,4d 45 37\r\n");
 }
 
 TEST_F(KvarnolIdBeyondOneFile, CombinationsThatMakeNoSenseAreUsageErrors) {

@@ -61,7 +61,8 @@ std::vector<std::string> keysOf(const ordered_json& object) {
     return keys;
 }
 
-const std::vector<std::string> reportKeys{"file", "type", "identifications", "positions"};
+const std::vector<std::string> reportKeys{"file", "type", "type_id", "identifications",
+                                          "positions"};
 const std::vector<std::string> errorKeys{"file", "error"};
 
 class KvarnolId : public testing::Test {
@@ -99,6 +100,7 @@ TEST_P(KvarnolIdType, FindsTheWindowBehindItsMarkerWhenChosenAndInAuto) {
         EXPECT_EQ(keysOf(report), reportKeys);
         EXPECT_EQ(report["file"], "unit.bin");
         EXPECT_EQ(report["type"], type.itemText);
+        EXPECT_EQ(report["type_id"], type.option);
         EXPECT_EQ(report["identifications"], ordered_json::array({fixture.identification}));
         EXPECT_EQ(report["positions"], ordered_json::array({fixture.position}));
     }
@@ -129,6 +131,7 @@ TEST_F(KvarnolId, ChosenTypeWithoutItsMarkerYieldsNothing) {
     const ordered_json report = runJson({"--type", "edc", "me7.bin"});
     EXPECT_EQ(keysOf(report), reportKeys);
     EXPECT_TRUE(report["type"].is_null());
+    EXPECT_TRUE(report["type_id"].is_null());
     EXPECT_EQ(report["identifications"], ordered_json::array());
     EXPECT_EQ(report["positions"], ordered_json::array());
 }

@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!upperButton->isEnabled());
         chooseType("ComboBox1", 2);
         QVERIFY(upperButton->isEnabled());
-        QCOMPARE(form1->searchState().Marker1, std::string("53"));
+        QVERIFY(form1->searchState().Marker1 == 0x53); // "S"
     }
 
     void wholeScanInTheUpperPanel() {
@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(dropDown->currentIndex(), 2);
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("5WK9 SIM266\r\n"));
         QVERIFY(dialogs->boxes.isEmpty());
-        QCOMPARE(form1->searchState().UnknownTypeMode, 1);
+        QVERIFY(form1->searchState().UnknownTypeMode);
         QVERIFY(control<QPushButton>("Button5")->isEnabled());
     }
 
@@ -441,8 +441,8 @@ private slots:
                  "V souboru " + path +
                      " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
         QVERIFY(!buttonEnabledWhileShown); // no change event ran during the retry
-        QCOMPARE(form1->searchState().UnknownTypeMode, 1);
-        QCOMPARE(form1->searchState().ErrorShown, 0);
+        QVERIFY(form1->searchState().UnknownTypeMode);
+        QVERIFY(!form1->searchState().ErrorShown);
     }
 
     void sharedOpenDialogOffersTheOtherPanelsFile() {

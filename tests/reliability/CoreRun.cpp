@@ -58,7 +58,7 @@ private:
 class ObservingWindow : public kvarnol::SearchWindow {
 public:
     ObservingWindow(const kvarnol::SearchState& state, const reference::Setup& setup)
-        : state_(state), fileName_(setup.fileName), typeIndex_(setup.typeIndex) {}
+        : state_(state), typeIndex_(setup.typeIndex) {}
 
     reference::Events events;
     int typeIndex() const { return typeIndex_; }
@@ -87,41 +87,55 @@ public:
     void setStatus(const std::string& text) override { events.push_back("status " + text); }
     void repaintStatus(Repaint) override {}
     void repaintWindow() override {}
-    std::optional<std::string> runOpenDialog() override { return fileName_; }
     void showMessage(const std::string& text) override { events.push_back("message " + text); }
-    void pause(std::chrono::milliseconds) override {}
 
 private:
     const kvarnol::SearchState& state_;
-    std::string fileName_;
     int typeIndex_;
     std::string result_;
 };
+
+// A marker byte from the model's hex text ("4D"), nothing for an empty one.
+std::optional<std::uint8_t> markerByte(const std::string& hexText) {
+    if (hexText.empty())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(std::stoi(hexText, nullptr, 16));
+}
+
+std::string hexText(std::optional<std::uint8_t> byte) {
+    if (!byte)
+        return "";
+    constexpr const char* digits = "0123456789ABCDEF";
+    return {digits[*byte >> 4], digits[*byte & 0xF]};
+}
 
 } // namespace
 
 reference::Events runCore(const reference::Setup& setup) {
     kvarnol::SearchState state;
-    state.Marker1 = setup.marker1;
-    state.Marker2 = setup.marker2;
-    state.Marker3 = setup.marker3;
+    state.Marker1 = markerByte(setup.marker1);
+    state.Marker2 = markerByte(setup.marker2);
+    state.Marker3 = markerByte(setup.marker3);
     state.BackOffset = setup.backOffset;
     state.IdLength = setup.idLength;
-    state.RepeatSearch = setup.repeatSearch;
-    state.UnknownTypeMode = setup.unknownTypeMode;
-    state.ErrorShown = setup.errorShown;
+    state.RepeatSearch = setup.repeatSearch == 1;
+    state.UnknownTypeMode = setup.unknownTypeMode == 1;
+    state.ErrorShown = setup.errorShown == 1;
 
     ObservingWindow window(state, setup);
     MemoryFileSystem files(setup);
     try {
+        // As the window runs it once the user has picked the file: the scan,
+        // then, after the window's pause, the status line's text of rest.
         kvarnol::OpenAndScan(state, window, files)
-            .run(setup.upperPanel ? Panel::Upper : Panel::Lower);
+            .run(setup.upperPanel ? Panel::Upper : Panel::Lower, setup.fileName);
+        kvarnol::showReady(window);
     } catch (const kvarnol::IoError& error) {
         window.events.push_back("error " + kvarnol::errorBoxText(error));
     }
-    window.events.push_back(
-        reference::stateEvent(state.Marker1, state.Marker2, state.Marker3, state.BackOffset,
-                              state.IdLength, state.RepeatSearch, state.MarkerPos, state.ErrorShown,
-                              state.UnknownTypeMode, window.typeIndex()));
+    window.events.push_back(reference::stateEvent(
+        hexText(state.Marker1), hexText(state.Marker2), hexText(state.Marker3), state.BackOffset,
+        state.IdLength, state.RepeatSearch ? 1 : 0, state.MarkerPos, state.ErrorShown ? 1 : 0,
+        state.UnknownTypeMode ? 1 : 0, window.typeIndex()));
     return window.events;
 }

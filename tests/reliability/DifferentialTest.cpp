@@ -104,14 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShrinksInUnknownType", 4 | upperUnknownType | shrinks, "\x05" + filler(300)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Every input the fuzzer was seeded with or has found fault with.
+// Every input the fuzzer was seeded with or has found fault with, through
+// the window's operation and through the engine for every type at once.
 TEST(CoreAgreesWithModelOnFuzzCorpus, EveryFile) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KVARNOL_FUZZ_CORPUS)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(in), {}};
-        const auto difference = differenceBetweenCoreAndModel(scenario::fromBytes(input));
+        const auto setup = scenario::fromBytes(input);
+        const auto difference = differenceBetweenCoreAndModel(setup);
         EXPECT_FALSE(difference) << entry.path() << "\n" << *difference;
+        const auto engineDifference = differenceBetweenEngineAndModel(setup);
+        EXPECT_FALSE(engineDifference) << entry.path() << "\n" << *engineDifference;
         ++files;
     }
     EXPECT_GT(files, 0u);
@@ -129,9 +133,13 @@ TEST(CoreAgreesWithModelOnRandomFiles, ThreeThousandSeededFiles) {
         std::string file;
         for (std::size_t b = 0; b < size; ++b)
             file += alphabet[random() % alphabet.size()];
-        const auto difference = differenceBetweenCoreAndModel(setupOf(choice, file));
+        const auto setup = setupOf(choice, file);
+        const auto difference = differenceBetweenCoreAndModel(setup);
         ASSERT_FALSE(difference) << "file " << i << ", choice " << int(choice) << "\n"
                                  << *difference;
+        const auto engineDifference = differenceBetweenEngineAndModel(setup);
+        ASSERT_FALSE(engineDifference) << "file " << i << ", choice " << int(choice) << "\n"
+                                       << *engineDifference;
     }
 }
 

@@ -40,9 +40,8 @@ TEST_P(OpenFailures, EndTheOperationWithTheErrorBox) {
     EXPECT_EQ(errorOf(run, path), GetParam().message);
     // The path box shows the path; nothing after the failed step ran.
     EXPECT_EQ(run.window.calls,
-              (Strings{"runOpenDialog", "clearResult Upper", "setButtonEnabled Upper false",
-                       "setPath Upper " + path, "repaintWindow", "clearResult Upper",
-                       "repaintResult Upper"}));
+              (Strings{"clearResult Upper", "setButtonEnabled Upper false", "setPath Upper " + path,
+                       "repaintWindow", "clearResult Upper", "repaintResult Upper"}));
 }
 
 ScanFixture& withOpenError(ScanFixture& run, int error) {

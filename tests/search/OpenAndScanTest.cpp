@@ -25,7 +25,6 @@ TEST(OpenAndScan, ShowsEveryStepOfAScanWithOneMatchInOrder) {
 
     const auto path = run.folder.path("ecu.bin");
     EXPECT_EQ(run.window.calls, (Strings{
-                                    "runOpenDialog",
                                     "clearResult Lower",
                                     "setButtonEnabled Lower false",
                                     "setPath Lower " + path,
@@ -47,13 +46,12 @@ TEST(OpenAndScan, ShowsEveryStepOfAScanWithOneMatchInOrder) {
                                     "resultIsEmpty Lower",
                                     "setStatus hotovo",
                                     "repaintStatus Now",
-                                    "pause 500",
                                     "setStatus připraven",
                                     "repaintStatus Now",
                                 }));
     EXPECT_EQ(run.window.result(Panel::Lower), "0281 EDC16C8\r\n");
     EXPECT_EQ(run.window.markerPositions, (std::vector<std::int64_t>{106}));
-    EXPECT_EQ(run.state.ActivePanel, 1);
+    EXPECT_EQ(run.state.ActivePanel, Panel::Lower);
     EXPECT_EQ(run.state.SearchFileName, path);
 }
 
@@ -65,7 +63,7 @@ TEST(OpenAndScan, ReportsAFileWithoutMarkerAndLeavesTheButtonDisabled) {
     EXPECT_EQ(run.window.statusTexts(), (Strings{progress(1), progress(1001), progress(2001),
                                                  "chyba", "hotovo", "připraven"}));
     EXPECT_FALSE(run.window.buttonEnabled(Panel::Lower));
-    EXPECT_EQ(run.state.ErrorShown, 1);
+    EXPECT_TRUE(run.state.ErrorShown);
 }
 
 TEST(OpenAndScan, ShowsNoProgressForABytePassedAsASecondMarkerByte) {
@@ -119,7 +117,7 @@ TEST(OpenAndScan, AfterANotFoundReportEveryMatchShowsChyba) {
     EXPECT_EQ(run.window.statusTexts(),
               (Strings{progress(1), "chyba", "nalzen identifikační řetězec", "chyba",
                        "nalzen identifikační řetězec", "hotovo", "připraven"}));
-    EXPECT_EQ(run.state.ErrorShown, 1);
+    EXPECT_TRUE(run.state.ErrorShown);
 }
 
 TEST(OpenAndScan, ASecondScanOfAPanelStartsWithAnEmptyBox) {
@@ -129,21 +127,6 @@ TEST(OpenAndScan, ASecondScanOfAPanelStartsWithAnEmptyBox) {
     run.choose(Panel::Upper, Me7);
     run.scan(Panel::Upper, "ME7 2");
     EXPECT_EQ(run.window.result(Panel::Upper), "ME7 2\r\n");
-}
-
-TEST(OpenAndScan, ACancelledDialogLeavesEverythingAsItWas) {
-    ScanFixture run;
-    run.choose(Panel::Upper, Me7);
-    run.scan(Panel::Upper, "ME7 1");
-    const auto before = run.state;
-    run.window.calls.clear();
-
-    run.window.dialogAnswer.reset();
-    kvarnol::OpenAndScan(run.state, run.window, run.files).run(Panel::Lower);
-
-    EXPECT_EQ(run.window.calls, Strings{"runOpenDialog"});
-    EXPECT_EQ(run.state.SearchFileName, before.SearchFileName);
-    EXPECT_EQ(run.state.ActivePanel, before.ActivePanel);
 }
 
 TEST(OpenAndScan, AWriteProtectedFileScansNormally) {
@@ -226,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenAndScan, EmptyMarkersFindNothingInAnyFileAndShowTheProgressOfAnyPass) {
     ScanFixture run;
-    run.choose(Panel::Upper, kvarnol::UnknownTypeIndex);
+    run.choose(Panel::Upper, kvarnol::unknownTypeIndex);
     run.choose(Panel::Lower, -1);
     std::string everyByte;
     for (int byte = 0; byte < 256; ++byte)

@@ -103,15 +103,6 @@ void RecordingWindow::repaintWindow() {
     record("repaintWindow");
 }
 
-std::optional<std::string> RecordingWindow::runOpenDialog() {
-    record("runOpenDialog");
-    return dialogAnswer;
-}
-
 void RecordingWindow::showMessage(const std::string& text) {
     record(std::string(messageCall) + text);
-}
-
-void RecordingWindow::pause(std::chrono::milliseconds duration) {
-    record("pause " + std::to_string(duration.count()));
 }

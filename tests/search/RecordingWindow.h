@@ -7,11 +7,10 @@
 #include <vector>
 
 // A window that records every call the search makes, in order, as one line
-// of text each, and answers the open dialog as the test tells it.
+// of text each.
 class RecordingWindow : public kvarnol::SearchWindow {
 public:
     std::vector<std::string> calls;
-    std::optional<std::string> dialogAnswer;
     std::map<kvarnol::Panel, std::string> typeTexts{{kvarnol::Panel::Lower, "Bosch EDCxxx"},
                                                     {kvarnol::Panel::Upper, "Bosch EDCxxx"}};
     // The drop-downs' selected items; the test sets them as the user would.
@@ -46,9 +45,7 @@ public:
     void setStatus(const std::string& text) override;
     void repaintStatus(Repaint when) override;
     void repaintWindow() override;
-    std::optional<std::string> runOpenDialog() override;
     void showMessage(const std::string& text) override;
-    void pause(std::chrono::milliseconds duration) override;
 
 private:
     void record(const std::string& call) { calls.push_back(call); }

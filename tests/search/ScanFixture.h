@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControlUnitProfile.h"
+#include "ControlUnitType.h"
 #include "FailingFileSystem.h"
 #include "Fixtures.h"
 #include "OpenAndScan.h"
@@ -21,14 +21,16 @@ struct ScanFixture {
     void choose(kvarnol::Panel panel, int index) {
         window.typeIndexes[panel] = index;
         if (panel == kvarnol::Panel::Upper)
-            kvarnol::ComboBox1Change(state, window, index);
+            kvarnol::chooseUpperType(state, window, index);
         else
-            kvarnol::ComboBox2Change(state, window, index);
+            kvarnol::chooseLowerType(state, window, index);
     }
 
+    // As the window runs it once the user has picked `path`: the scan, then,
+    // after the window's pause, the status line's text of rest.
     void scanPath(kvarnol::Panel panel, const std::string& path) {
-        window.dialogAnswer = path;
-        kvarnol::OpenAndScan(state, window, files).run(panel);
+        kvarnol::OpenAndScan(state, window, files).run(panel, path);
+        kvarnol::showReady(window);
     }
 
     void scan(kvarnol::Panel panel, std::string_view bytes) {

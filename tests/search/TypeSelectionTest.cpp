@@ -1,5 +1,4 @@
 #include "TypeSelection.h"
-#include "ControlUnitProfile.h"
 #include "RecordingWindow.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +18,30 @@ struct ProfilePart {
     bool operator==(const ProfilePart&) const = default;
 };
 
+// A marker byte as the table of types writes it: two hex digits, or
+// nothing for no byte.
+std::string hexText(std::optional<std::uint8_t> byte) {
+    if (!byte)
+        return "";
+    constexpr const char* digits = "0123456789ABCDEF";
+    return {digits[*byte >> 4], digits[*byte & 0xF]};
+}
+
 ProfilePart profilePartOf(const kvarnol::SearchState& state) {
-    return {state.Marker1,  state.Marker2,      state.Marker3,        state.BackOffset,
-            state.IdLength, state.RepeatSearch, state.UnknownTypeMode};
+    return {hexText(state.Marker1),
+            hexText(state.Marker2),
+            hexText(state.Marker3),
+            state.BackOffset,
+            state.IdLength,
+            state.RepeatSearch ? 1 : 0,
+            state.UnknownTypeMode ? 1 : 0};
 }
 
 void choose(kvarnol::SearchState& state, RecordingWindow& window, Choice choice) {
     if (choice.panel == Panel::Upper)
-        kvarnol::ComboBox1Change(state, window, choice.index);
+        kvarnol::chooseUpperType(state, window, choice.index);
     else
-        kvarnol::ComboBox2Change(state, window, choice.index);
+        kvarnol::chooseLowerType(state, window, choice.index);
 }
 
 struct SelectionCase {
@@ -83,29 +96,29 @@ TEST(TypeSelection, StartsWithEverythingEmptyOrZero) {
     const kvarnol::SearchState state;
     EXPECT_EQ(profilePartOf(state), (ProfilePart{"", "", "", 0, 0, 0, 0}));
     EXPECT_EQ(state.SearchFileName, "");
-    EXPECT_EQ(state.ActivePanel, 0);
+    EXPECT_FALSE(state.ActivePanel);
     EXPECT_EQ(state.MarkerPos, 0);
-    EXPECT_EQ(state.ErrorShown, 0);
+    EXPECT_FALSE(state.ErrorShown);
 }
 
 TEST(TypeSelection, EnablesOnlyItsOwnPanelsButtonWhateverTheIndex) {
     for (const int index : {-1, 0, 4}) {
         kvarnol::SearchState state;
         RecordingWindow window;
-        kvarnol::ComboBox1Change(state, window, index);
+        kvarnol::chooseUpperType(state, window, index);
         EXPECT_EQ(window.calls, std::vector<std::string>{"setButtonEnabled Upper true"});
     }
     kvarnol::SearchState state;
     RecordingWindow window;
-    kvarnol::ComboBox2Change(state, window, -1);
+    kvarnol::chooseLowerType(state, window, -1);
     EXPECT_EQ(window.calls, std::vector<std::string>{"setButtonEnabled Lower true"});
 }
 
-TEST(TypeSelection, ApplyProfileIgnoresIndexesOutsideTheKnownTypes) {
+TEST(TypeSelection, LoadTypeIgnoresIndexesOutsideTheKnownTypes) {
     kvarnol::SearchState state;
-    kvarnol::ApplyProfile(state, 2);
+    kvarnol::loadType(state, 2);
     for (const int index : {-1, 4, 5})
-        kvarnol::ApplyProfile(state, index);
+        kvarnol::loadType(state, index);
     EXPECT_EQ(profilePartOf(state), (ProfilePart{"53", "49", "4D", 44, 80, 1, 0}));
 }
 

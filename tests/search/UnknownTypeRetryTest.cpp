@@ -30,7 +30,7 @@ long passes(const RecordingWindow& window) {
 
 TEST(UnknownTypeRetry, TriesTheTypesUpTheListUntilOneYields) {
     ScanFixture run;
-    run.choose(upper, kvarnol::UnknownTypeIndex);
+    run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, filler(50) + "5WK9 SIM266" + filler(100));
 
     EXPECT_EQ(typeMoves(run.window), (Strings{"setTypeIndex Upper 3", "setTypeIndex Upper 2"}));
@@ -40,23 +40,23 @@ TEST(UnknownTypeRetry, TriesTheTypesUpTheListUntilOneYields) {
     EXPECT_TRUE(run.window.messages().empty());
     EXPECT_TRUE(run.window.buttonEnabled(upper));
     // The state holds the row of the type found, and the mode stays on.
-    EXPECT_EQ(run.state.Marker1, "53");
+    EXPECT_EQ(run.state.Marker1, 0x53); // "S"
     EXPECT_EQ(run.state.BackOffset, 44);
-    EXPECT_EQ(run.state.UnknownTypeMode, 1);
+    EXPECT_TRUE(run.state.UnknownTypeMode);
 }
 
 TEST(UnknownTypeRetry, StopsAtTheFirstTypeThatYields) {
     ScanFixture run;
-    run.choose(upper, kvarnol::UnknownTypeIndex);
+    run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, filler(40) + "EDC16" + filler(100) + "IAW MAR 1" + filler(100));
-    EXPECT_EQ(run.window.typeIndexes[upper], kvarnol::UnknownTypeIndex - 1);
+    EXPECT_EQ(run.window.typeIndexes[upper], kvarnol::unknownTypeIndex - 1);
     EXPECT_EQ(run.window.result(upper), "IAW MAR 1\r\n"); // not the EDC identification
 }
 
 TEST(UnknownTypeRetry, EndsWithTheNoControlUnitMessageWhenNoTypeYields) {
     for (const std::string& bytes : {std::string("no marker here"), std::string()}) {
         ScanFixture run;
-        run.choose(upper, kvarnol::UnknownTypeIndex);
+        run.choose(upper, kvarnol::unknownTypeIndex);
         run.window.calls.clear();
         run.scan(upper, bytes);
 
@@ -67,7 +67,7 @@ TEST(UnknownTypeRetry, EndsWithTheNoControlUnitMessageWhenNoTypeYields) {
         EXPECT_EQ(run.window.messages(), Strings{noControlUnitMessage(run.folder.path("ecu.bin"))});
         // No not-found report: no "chyba", and ErrorShown as it was.
         EXPECT_EQ(std::ranges::count(run.window.statusTexts(), "chyba"), 0);
-        EXPECT_EQ(run.state.ErrorShown, 0);
+        EXPECT_FALSE(run.state.ErrorShown);
         EXPECT_FALSE(run.window.buttonEnabled(upper));
     }
 }
@@ -75,7 +75,7 @@ TEST(UnknownTypeRetry, EndsWithTheNoControlUnitMessageWhenNoTypeYields) {
 TEST(UnknownTypeRetry, EachPassAfterTheFirstRunsWithItsWholeRow) {
     ScanFixture run;
     // An earlier match left the drop-down at "Magnetti Marelli"...
-    run.choose(upper, kvarnol::UnknownTypeIndex);
+    run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, "MAR 1");
     ASSERT_EQ(run.window.typeIndexes[upper], Marelli);
     // ...and the lower panel has loaded "Bosch EDCxxx", which stops at the first match.
@@ -102,7 +102,7 @@ TEST(UnknownTypeRetry, InNormalModeNoItemSelectedGivesBothMessagesInOrder) {
 
 TEST(UnknownTypeRetry, ALowerPanelScanNeverRetries) {
     ScanFixture run;
-    run.choose(upper, kvarnol::UnknownTypeIndex);
+    run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(Panel::Lower, "SIM 1");
     EXPECT_TRUE(typeMoves(run.window).empty());
     EXPECT_EQ(run.window.messages().size(), 1u);

@@ -26,20 +26,6 @@ constexpr std::array<char, 256> characterOfByte = [] {
 
 } // namespace
 
-std::string hexText(std::uint8_t byte) {
-    return {hexDigits[byte >> 4], hexDigits[byte & 0x0F]};
-}
-
-std::optional<std::uint8_t> byteOfHexText(std::string_view text) {
-    if (text.size() != 2)
-        return std::nullopt;
-    const auto high = digitValue(text[0]);
-    const auto low = digitValue(text[1]);
-    if (!high || !low)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(*high * 16u + *low);
-}
-
 std::string identificationText(std::span<const std::uint8_t> window) {
     std::string text;
     text.reserve(window.size());

@@ -9,13 +9,6 @@
 
 namespace kvarnol {
 
-// The hex text of a byte: two upper-case hexadecimal digits ("0A", "4D").
-std::string hexText(std::uint8_t byte);
-
-// The byte whose hex text equals `text`. Texts are compared as texts, so
-// an empty text, lower-case digits or any other form equal no byte.
-std::optional<std::uint8_t> byteOfHexText(std::string_view text);
-
 struct IdCharEntry {
     std::string_view HexText;
     char Character;

@@ -36,13 +36,4 @@ TEST(IdCharTable, EveryEntryIsKeptOnceAndNothingElse) {
     EXPECT_EQ(textOf(range(0x00, 0xFF)).size(), kvarnol::IdCharTable.size());
 }
 
-TEST(HexText, IsTwoUpperCaseDigitsAndComparesAsText) {
-    EXPECT_EQ(kvarnol::hexText(0x0A), "0A");
-    EXPECT_EQ(kvarnol::hexText(0x4D), "4D");
-    EXPECT_EQ(kvarnol::byteOfHexText("4D"), 0x4D);
-    EXPECT_EQ(kvarnol::byteOfHexText("00"), 0x00);
-    for (const char* equalsNoByte : {"", "4d", "4", "04D", " 4D", "G0"})
-        EXPECT_EQ(kvarnol::byteOfHexText(equalsNoByte), std::nullopt) << equalsNoByte;
-}
-
 } // namespace

@@ -1,0 +1,248 @@
+#include "Scan.h"
+#include "ByteSearch.h"
+#include "ForwardReader.h"
+#include "IdCharTable.h"
+#include "IoError.h"
+
+#include <algorithm>
+
+namespace kvarnol {
+
+namespace {
+
+constexpr std::int64_t progressInterval = 1000;
+
+// Where one type stands: how many bytes of its marker it has just seen
+// (0 while it awaits a first marker byte), and whether it has stopped.
+struct TypeScan {
+    int markerBytesSeen = 0;
+    bool stopped = false;
+};
+
+// One reading of a file for every type at once. Every type is a small
+// state machine over the same bytes, stepped one byte at a time where it
+// matters and jumped over where it provably does not.
+//
+// Where every type awaits a first marker byte, a first marker byte that is
+// not followed by the second of its type nor by any first marker byte
+// cannot begin a match: its type uses up the byte after it and awaits a
+// first marker byte again behind that, while the other types never left
+// that state. So the scan jumps to the next first marker byte followed by a
+// second or a first marker byte (findLeadPair), and steps from there until
+// every type awaits a first marker byte again.
+class Scan {
+public:
+    Scan(InputFile& file, std::int64_t size, std::span<const ControlUnitType> types,
+         const ScanOptions& options)
+        : file_(file), size_(size), types_(types), listener_(options.listener),
+          reader_(file, size,
+                  options.readAhead ? ForwardReader::ReadAhead::OnASecondThread
+                                    : ForwardReader::ReadAhead::No),
+          states_(types.size()), scanning_(types.size()) {
+        for (const ControlUnitType& type : types)
+            found_.push_back({type, {}});
+        collectMarkerBytes();
+    }
+
+    std::vector<TypeMatches> run() {
+        while (scanning_ > 0 && !reader_.atEnd()) {
+            const auto bytes = reader_.buffered();
+            const std::int64_t next = reader_.position() + 1;
+            if (bytes.empty()) { // the file has become shorter than it was
+                tellProgressAt(next);
+                throw IoError::readBeyondEndOfFile();
+            }
+            reader_.consume(examine(bytes, next));
+        }
+        return std::move(found_);
+    }
+
+private:
+    bool everyTypeAwaitsFirstMarkerByte() const { return midMarker_ == 0; }
+    bool someTypeAwaitsFirstMarkerByte() const { return scanning_ > midMarker_; }
+
+    // The marker bytes that the jumps look out for, of the types still
+    // scanning, and the first marker byte that all of them share, if they do.
+    void collectMarkerBytes() {
+        leadPairs_ = {};
+        std::optional<std::optional<std::uint8_t>> firstBytes; // of the first type seen
+        bool firstBytesDiffer = false;
+        for (std::size_t type = 0; type < types_.size(); ++type) {
+            if (states_[type].stopped)
+                continue;
+            const Marker& marker = types_[type].marker;
+            if (marker[0]) {
+                leadPairs_.leads.add(*marker[0]);
+                leadPairs_.follows.add(*marker[0]);
+            }
+            if (marker[0] && marker[1])
+                leadPairs_.follows.add(*marker[1]);
+            if (!firstBytes)
+                firstBytes = marker[0];
+            firstBytesDiffer |= *firstBytes != marker[0];
+        }
+        sharedFirstByte_ = firstBytes && !firstBytesDiffer ? *firstBytes : std::nullopt;
+    }
+
+    // Examines `bytes`, the first of them at the 1-based `position`, until
+    // they are used up or every type has stopped. Returns how many it examined.
+    std::size_t examine(std::span<const std::uint8_t> bytes, std::int64_t position) {
+        std::size_t offset = 0;
+        while (offset < bytes.size() && scanning_ > 0) {
+            if (everyTypeAwaitsFirstMarkerByte()) {
+                const std::size_t passed = findLeadPair(bytes.subspan(offset), leadPairs_);
+                tellProgressInJump(bytes, position, offset, offset + passed);
+                offset += passed;
+                if (offset == bytes.size())
+                    break;
+            }
+            const std::int64_t at = position + static_cast<std::int64_t>(offset);
+            tellProgressAt(at);
+            examineByte(bytes[offset], at);
+            ++offset;
+        }
+        return offset;
+    }
+
+    void examineByte(std::uint8_t byte, std::int64_t position) {
+        for (std::size_t type = 0; type < types_.size(); ++type)
+            if (!states_[type].stopped)
+                advance(type, byte, position);
+    }
+
+    // One byte for one type. A byte that fails as its second or third marker
+    // byte is used up: the type next examines the byte after it.
+    void advance(std::size_t type, std::uint8_t byte, std::int64_t position) {
+        TypeScan& state = states_[type];
+        const Marker& marker = types_[type].marker;
+        switch (state.markerBytesSeen) {
+        case 0:
+            if (marker[0] == byte) {
+                state.markerBytesSeen = 1;
+                ++midMarker_;
+            }
+            return;
+        case 1:
+            if (marker[1] == byte) {
+                state.markerBytesSeen = 2;
+                return;
+            }
+            break;
+        default:
+            if (marker[2] == byte) {
+                state.markerBytesSeen = 0;
+                --midMarker_;
+                recordMatch(type, position - 2);
+                return;
+            }
+            break;
+        }
+        state.markerBytesSeen = 0;
+        --midMarker_;
+    }
+
+    void recordMatch(std::size_t type, std::int64_t markerPosition) {
+        if (listener_)
+            listener_->markerFound(type, markerPosition);
+        Match match = readMatch(types_[type], markerPosition);
+        if (listener_)
+            listener_->matchRead(type, match);
+        found_[type].matches.push_back(std::move(match));
+        if (!types_[type].scansOnAfterMatch)
+            stop(type);
+    }
+
+    void stop(std::size_t type) {
+        states_[type].stopped = true;
+        --scanning_;
+        collectMarkerBytes();
+    }
+
+    // The window is clamped to the file: a marker near either end gives the
+    // part of its window that lies in the file, and the scan goes on to the
+    // markers after it.
+    Match readMatch(const ControlUnitType& type, std::int64_t markerPosition) {
+        const std::int64_t windowStart = markerPosition - type.backOffset; // 0-based
+        const std::int64_t begin = std::clamp<std::int64_t>(windowStart, 0, size_);
+        const std::int64_t end =
+            std::clamp<std::int64_t>(windowStart + type.windowLength, begin, size_);
+        return {markerPosition, begin + 1, end, identificationText(windowBytes(begin, end))};
+    }
+
+    // From the buffer when it still holds the window, else read again from
+    // the same open file at the window's place.
+    std::span<const std::uint8_t> windowBytes(std::int64_t begin, std::int64_t end) {
+        if (const auto buffered = reader_.bufferedRange(begin, end))
+            return *buffered;
+        window_.resize(static_cast<std::size_t>(end - begin));
+        if (file_.readAt(begin, window_) < window_.size())
+            throw IoError::readBeyondEndOfFile(); // the file has become shorter meanwhile
+        return window_;
+    }
+
+    // Progress at `position`, if it is a progress point and some type
+    // examines it as a possible first marker byte.
+    void tellProgressAt(std::int64_t position) {
+        if (!listener_ || position != nextProgressPoint_)
+            return;
+        if (someTypeAwaitsFirstMarkerByte())
+            listener_->progress(position);
+        nextProgressPoint_ += progressInterval;
+    }
+
+    // Progress for the progress points among bytes[from, to), jumped over
+    // with every type awaiting a first marker byte at `from`; bytes[0] is at
+    // `position`. Inside a jump a type reads a byte as its second marker byte
+    // exactly when the byte before it is its first marker byte, so a point is
+    // left out only when that byte is the first marker byte of every type.
+    void tellProgressInJump(std::span<const std::uint8_t> bytes, std::int64_t position,
+                            std::size_t from, std::size_t to) {
+        if (!listener_)
+            return;
+        const std::int64_t last = position + static_cast<std::int64_t>(to) - 1;
+        for (; nextProgressPoint_ <= last; nextProgressPoint_ += progressInterval) {
+            const auto at = static_cast<std::size_t>(nextProgressPoint_ - position);
+            if (at == from || !sharedFirstByte_ || bytes[at - 1] != *sharedFirstByte_)
+                listener_->progress(nextProgressPoint_);
+        }
+    }
+
+    InputFile& file_;
+    std::int64_t size_;
+    std::span<const ControlUnitType> types_;
+    ScanListener* listener_;
+    ForwardReader reader_;
+    std::vector<TypeScan> states_;
+    std::vector<TypeMatches> found_;
+    LeadPairs leadPairs_;
+    std::optional<std::uint8_t> sharedFirstByte_;
+    std::vector<std::uint8_t> window_;
+    std::size_t scanning_;      // types that have not stopped
+    std::size_t midMarker_ = 0; // types that have seen part of their marker
+    std::int64_t nextProgressPoint_ = 1;
+};
+
+} // namespace
+
+std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
+                                  std::span<const ControlUnitType> types,
+                                  const ScanOptions& options) {
+    return Scan(file, size, types, options).run();
+}
+
+const TypeMatches* firstTypeThatYields(const std::vector<TypeMatches>& found) {
+    for (const ControlUnitType& type : typesInRetryOrder)
+        for (const TypeMatches& ofType : found)
+            if (ofType.type.id == type.id && !ofType.matches.empty())
+                return &ofType;
+    return nullptr;
+}
+
+std::vector<TypeMatches> everyTypeThatYields(const std::vector<TypeMatches>& found) {
+    std::vector<TypeMatches> yielded;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(yielded),
+                 [](const TypeMatches& ofType) { return !ofType.matches.empty(); });
+    return yielded;
+}
+
+} // namespace kvarnol

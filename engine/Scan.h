@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ControlUnitType.h"
+#include "FileLayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kvarnol {
+
+// One identification found in a file.
+struct Match {
+    std::int64_t markerPosition; // 1-based position of the marker's first byte
+    // 1-based first and last byte of the identification window, clamped to
+    // the file; windowLast is windowFirst - 1 when no byte of it lies in the file.
+    std::int64_t windowFirst;
+    std::int64_t windowLast;
+    std::string text; // the window's identification characters (IdCharTable)
+};
+
+// Every match of one type, in file order.
+struct TypeMatches {
+    ControlUnitType type;
+    std::vector<Match> matches;
+};
+
+// What a scan tells while it runs. Each call comes in file order.
+class ScanListener {
+public:
+    virtual ~ScanListener() = default;
+
+    // Byte `position` (1, 1001, 2001 ...) is being examined by some type as
+    // a possible first marker byte. A byte that every type still scanning
+    // reads as a second or third marker byte is not told.
+    virtual void progress(std::int64_t /*position*/) {}
+    // Type number `type` (its place in the types scanned for) has found its
+    // marker; the identification window is read next.
+    virtual void markerFound(std::size_t /*type*/, std::int64_t /*markerPosition*/) {}
+    // The identification behind that marker.
+    virtual void matchRead(std::size_t /*type*/, const Match& /*match*/) {}
+};
+
+struct ScanOptions {
+    ScanListener* listener = nullptr; // progress is worked out only when one is given
+    // Reads the next block on a second thread while one is examined: worth
+    // it for a large file when no other scan runs at the same time.
+    bool readAhead = false;
+};
+
+// Reads `file`, which had `size` bytes when it was opened, once from its
+// first byte, and finds for each of `types` exactly the matches that a scan
+// for that type alone finds:
+//  - every byte is examined once per type: a byte that fails as a type's
+//    second or third marker byte is used up for that type and not tried as
+//    its first one, so a type's matches never overlap;
+//  - a type that does not scan on after a match stops at its first match,
+//    while the others go on; the reading ends when every type has stopped;
+//  - the identification window is clamped to the file, and its bytes come
+//    from the same open file.
+// Every failure to read raises IoError, also a file that has become shorter
+// than `size` meanwhile ("Read beyond end of file").
+std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
+                                  std::span<const ControlUnitType> types,
+                                  const ScanOptions& options = {});
+
+// The matches of the first type, in the unknown-type retry's order (up the
+// drop-down's list), that yielded any; nothing when none did.
+const TypeMatches* firstTypeThatYields(const std::vector<TypeMatches>& found);
+
+// The types that yielded, in the order they were scanned for.
+std::vector<TypeMatches> everyTypeThatYields(const std::vector<TypeMatches>& found);
+
+} // namespace kvarnol
