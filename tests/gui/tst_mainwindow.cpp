@@ -532,6 +532,48 @@ private slots:
         QCOMPARE(form1->searchState().ErrorShown, 0);
     }
 
+    void theRetryShowsTheTypeItReachedFromItsFirstLetter() {
+        const QString path = makeFile("motronic.BIN", 300, {{100, "0261 1037ME7.5"}});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 4);
+        auto* dropDown = control<QComboBox>("ComboBox1");
+        int shownDuringThePause = -1;
+        dialogs->whileShowing = [&] { shownDuringThePause = firstShownCharacter(dropDown); };
+        runScan("Button5", path);
+
+        QCOMPARE(dropDown->currentText(), QString("Bosch Motronic ME7.xx"));
+        QVERIFY(dropDown->lineEdit()->fontMetrics().horizontalAdvance(dropDown->currentText()) >
+                dropDown->lineEdit()->width()); // it could show its end instead
+        QCOMPARE(shownDuringThePause, 0);
+        QCOMPARE(firstShownCharacter(dropDown), 0);
+    }
+
+    void aPickedTypeShowsFromItsFirstLetterWhenTheFocusLeaves_data() {
+        QTest::addColumn<QByteArray>("dropDown");
+        QTest::newRow("upper") << QByteArray("ComboBox1");
+        QTest::newRow("lower") << QByteArray("ComboBox2");
+    }
+
+    void aPickedTypeShowsFromItsFirstLetterWhenTheFocusLeaves() {
+        QFETCH(QByteArray, dropDown);
+        switchToWorkScreen();
+        auto* box = control<QComboBox>(dropDown);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        chooseType(dropDown, 1);
+        // Picked: highlighted whole, from its first letter.
+        QCOMPARE(box->lineEdit()->selectedText(), QString("Bosch Motronic ME7.xx"));
+        QCOMPARE(firstShownCharacter(box), 0);
+
+        QTest::keyClick(box, Qt::Key_End); // the user moves the caret to the end
+        QVERIFY(firstShownCharacter(box) > 0);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(firstShownCharacter(box), 0);
+        QCOMPARE(box->currentText(), QString("Bosch Motronic ME7.xx"));
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
     void sharedOpenDialogOffersTheOtherPanelsFile() {
         const QString path = makeFile("original.BIN", 200, {{50, "EDC17"}});
         switchToWorkScreen();
