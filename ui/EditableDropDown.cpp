@@ -26,16 +26,19 @@ EditableDropDown::EditableDropDown(QWidget* parent) : QComboBox(parent) {
     disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 
+    connect(this, &QComboBox::activated, this, &EditableDropDown::highlightPickedText);
     connect(this, &QComboBox::activated, this, &EditableDropDown::changed);
     connect(lineEdit(), &QLineEdit::textEdited, this, &EditableDropDown::userEditedText);
 }
 
 void EditableDropDown::setItemIndex(int index) {
     setCurrentIndex(index);
+    showTextFromStart();
 }
 
 void EditableDropDown::setText(const QString& text) {
     lineEdit()->setText(text);
+    showTextFromStart();
 }
 
 void EditableDropDown::fitListToItems(int rowHeight) {
@@ -46,6 +49,16 @@ void EditableDropDown::fitListToItems(int rowHeight) {
         widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(item)));
     }
     view()->setMinimumWidth(widest + textMargins);
+}
+
+// Opening the list takes the focus away, first for the popup and then for
+// the list in it; the user still works in this drop-down then, and goes on
+// typing at the caret when the list closes.
+void EditableDropDown::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    const bool toOwnList = event->reason() == Qt::PopupFocusReason || view()->isVisible();
+    if (!toOwnList)
+        showTextFromStart();
 }
 
 void EditableDropDown::keyPressEvent(QKeyEvent* event) {
@@ -97,4 +110,19 @@ void EditableDropDown::selectKeepingText(int index, const QString& text) {
     setCurrentIndex(index);
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
+}
+
+// The field scrolls only as far as it must to show the caret: setting the
+// text leaves the caret behind its last letter, so a text wider than the
+// field would show its end.
+void EditableDropDown::showTextFromStart() {
+    lineEdit()->setCursorPosition(0);
+}
+
+// An item picked from the list or stepped to with the arrow keys shows
+// whole and highlighted, the caret in front of it: the next letter typed
+// replaces it and completes anew.
+void EditableDropDown::highlightPickedText() {
+    const qsizetype length = lineEdit()->text().size();
+    lineEdit()->setSelection(static_cast<int>(length), -static_cast<int>(length));
 }

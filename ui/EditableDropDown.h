@@ -14,6 +14,10 @@
 // the typed text with the rest of the item highlighted, and `changed` fires
 // if the selection moved. Any other edit, Backspace included, leaves no item
 // selected (index -1) and fires.
+//
+// A text wider than the field shows from its first letter whenever the
+// program sets it, after the user picks an item and when the field loses
+// the focus; only while the user types does the field follow the caret.
 class EditableDropDown : public QComboBox {
     Q_OBJECT
 
@@ -36,8 +40,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void showTextFromStart();
+    void highlightPickedText();
     bool completeTypedCharacter(const QString& typed);
     int firstItemBeginningWith(const QString& prefix) const;
     void userEditedText();

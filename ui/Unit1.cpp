@@ -400,9 +400,18 @@ void TForm1::repaintStatus(Repaint when) {
     drawStatus();
 }
 
+// QWidget::repaint() draws a control without the children that cover it
+// with a background of their own (the canvas under the scroll area, the
+// text boxes' text areas and others), so each visible control is drawn on
+// its own, parents before their children. The scan that follows keeps the
+// event loop from running; without this, whatever a dialog left on the
+// window stays there until the operation ends.
 void TForm1::repaintWindow() {
     drawPendingStatus();
     repaint();
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->isVisible() && control->window() == this)
+            control->repaint();
 }
 
 std::optional<std::string> TForm1::chooseFileToScan() {

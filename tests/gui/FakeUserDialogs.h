@@ -9,7 +9,8 @@
 
 // Answers the main window's dialogs without a person and records what was
 // shown. `whileShowing` runs while a message box, error box or pause is up,
-// as the user could act then.
+// as the user could act then; `whenFileDialogCloses` as the open dialog
+// closes.
 class FakeUserDialogs : public UserDialogs {
 public:
     struct Box {
@@ -23,6 +24,7 @@ public:
     QList<Box> boxes;
     QList<std::chrono::milliseconds> pauses;
     std::function<void()> whileShowing = [] {};
+    std::function<void()> whenFileDialogCloses = [] {};
 
     void answerWithFile(const QString& fileName, const QString& filter = {}) {
         nextFile =
@@ -31,6 +33,7 @@ public:
 
     std::optional<FileChoice> chooseFileToOpen(QWidget*, const FileRequest& request) override {
         fileRequests.append(request);
+        whenFileDialogCloses();
         return nextFile;
     }
     void showMessage(QWidget*, const QString& caption, const QString& text) override {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -31,4 +32,13 @@ inline QString writeTestFile(const QTemporaryDir& folder, const QString& name,
 inline void stepDropDownTo(QComboBox* dropDown, int index) {
     while (dropDown->currentIndex() < index)
         QTest::keyClick(dropDown, Qt::Key_Down);
+}
+
+// Where the drop-down's field starts showing its text, as a position in the
+// text: 0 when the first letter shows. The field scrolls to its caret when
+// it is drawn, so this draws it first.
+inline int firstShownCharacter(QComboBox* dropDown) {
+    QLineEdit* field = dropDown->lineEdit();
+    field->repaint();
+    return field->cursorPositionAt(QPoint(0, field->height() / 2));
 }

@@ -1,4 +1,5 @@
 #include "EditableDropDown.h"
+#include "WindowDriver.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -133,6 +134,54 @@ private slots:
         before->setFocus();
         QVERIFY(indicesAtFires.isEmpty());
         QCOMPARE(dropDown->itemIndex(), -1);
+    }
+
+    // A field narrower than the text, which could show its end instead.
+    void aLongTextShowsFromItsFirstLetterUnlessTheUserTypes_data() {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"program sets the index", "program sets the text",
+                                   "user picks in the list", "focus leaves after typing"})
+            QTest::newRow(action) << action;
+    }
+
+    void aLongTextShowsFromItsFirstLetterUnlessTheUserTypes() {
+        QFETCH(QString, action);
+        const QString text = "Bosch Motronic ME7.xx";
+        dropDown->setFixedWidth(80);
+        QVERIFY(dropDown->fontMetrics().horizontalAdvance(text) > dropDown->lineEdit()->width());
+        if (action == "program sets the index") {
+            dropDown->setItemIndex(1);
+        } else if (action == "program sets the text") {
+            dropDown->setText(text);
+        } else if (action == "user picks in the list") {
+            dropDown->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(dropDown->view()->window()));
+            const QPoint row =
+                dropDown->view()->visualRect(dropDown->model()->index(1, 0)).center();
+            QTest::mouseClick(dropDown->view()->viewport(), Qt::LeftButton, {}, row);
+        } else {
+            tabIntoDropDown();
+            QTest::keyClicks(dropDown, text);
+            QVERIFY(firstShownCharacter(dropDown) > 0); // typing: the caret at the end shows
+            QTest::keyClick(dropDown, Qt::Key_Tab);
+            QVERIFY(!dropDown->hasFocus());
+        }
+        QCOMPARE(dropDown->text(), text);
+        QCOMPARE(firstShownCharacter(dropDown), 0);
+    }
+
+    // Opening the list and closing it again leaves the caret where the
+    // user typed.
+    void openingTheListKeepsTheCaret() {
+        dropDown->setFixedWidth(80);
+        tabIntoDropDown();
+        QTest::keyClicks(dropDown, "Opel Astra 1.9");
+        dropDown->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(dropDown->view()->window()));
+        dropDown->hidePopup();
+        QTest::keyClick(dropDown, Qt::Key_X);
+        QCOMPARE(dropDown->text(), QString("Opel Astra 1.9x"));
+        QVERIFY(firstShownCharacter(dropDown) > 0);
     }
 
     void typingNeverAddsAnItem() {

@@ -19,11 +19,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -69,6 +71,59 @@ public:
 private:
     std::function<void()> onPaint_;
 };
+
+// Records which widgets of a window are drawn while it records.
+class DrawnWidgets : public QObject {
+public:
+    QSet<QWidget*> drawn;
+    bool recording = false;
+
+    explicit DrawnWidgets(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (recording && event->type() == QEvent::Paint)
+            drawn.insert(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// The widgets of `window` that the user sees: visible, not empty (a size
+// label without text), and not wholly covered by a child of their own (the
+// scroll area's viewport under the canvas shows nothing of itself).
+QList<QWidget*> seenWidgets(QWidget* window) {
+    const auto coveredByAChild = [](const QWidget* widget) {
+        const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(children.begin(), children.end(), [widget](const QWidget* child) {
+            return child->isVisible() && child->geometry().contains(widget->rect());
+        });
+    };
+    QList<QWidget*> seen{window};
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->window() == window && !widget->rect().isEmpty() &&
+            !coveredByAChild(widget))
+            seen.append(widget);
+    return seen;
+}
+
+// A control by its name; a part of one, such as a text box's text area, by
+// its kind and the control it belongs to.
+QString describe(const QWidget* widget) {
+    const auto isControl = [](const QWidget* candidate) {
+        return !candidate->objectName().isEmpty() && !candidate->objectName().startsWith("qt_");
+    };
+    if (isControl(widget))
+        return widget->objectName();
+    const QWidget* owner = widget->parentWidget();
+    while (owner && !isControl(owner))
+        owner = owner->parentWidget();
+    return QString("%1 in %2")
+        .arg(widget->metaObject()->className(),
+             owner ? owner->objectName() : QString("no control"));
+}
 
 } // namespace
 
@@ -320,6 +375,38 @@ private slots:
         QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
     }
 
+    // The scan takes no input and runs no event loop: the window shows only
+    // what the operation draws. Whatever the open dialog covered must be
+    // drawn anew before the scan starts.
+    void everyVisibleControlIsDrawnBetweenTheOpenDialogAndTheFirstProgressText() {
+        const QString path = makeFile("original.BIN", 2000, {});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 0);
+        auto* status = control<QTextEdit>("Memo3");
+        DrawnWidgets drawing(form1.get());
+        QList<QWidget*> seen;
+        bool progressShown = false;
+        dialogs->whenFileDialogCloses = [&] {
+            seen = seenWidgets(form1.get());
+            drawing.recording = true;
+        };
+        TextPaintRecorder progress(status->viewport(), [&] {
+            if (drawing.recording && status->toPlainText().startsWith("prohledávám soubor: ")) {
+                drawing.recording = false;
+                progressShown = true;
+            }
+        });
+        runScan("Button5", path);
+
+        QVERIFY(progressShown);
+        QVERIFY(seen.contains(control<QWidget>("Memo1")));
+        QStringList notDrawn;
+        for (QWidget* widget : seen)
+            if (!drawing.drawn.contains(widget))
+                notDrawn.append(describe(widget));
+        QVERIFY2(notDrawn.isEmpty(), qPrintable(notDrawn.join(", ")));
+    }
+
     void wholeScanInTheLowerPanelFindsEveryMatch() {
         const QString path = makeFile("tuning.bin", 500, {{100, "SIMTEST1"}, {300, "SIMTEST2"}});
         switchToWorkScreen();
@@ -443,6 +530,48 @@ private slots:
         QVERIFY(!buttonEnabledWhileShown); // no change event ran during the retry
         QVERIFY(form1->searchState().UnknownTypeMode);
         QVERIFY(!form1->searchState().ErrorShown);
+    }
+
+    void theRetryShowsTheTypeItReachedFromItsFirstLetter() {
+        const QString path = makeFile("motronic.BIN", 300, {{100, "0261 1037ME7.5"}});
+        switchToWorkScreen();
+        chooseType("ComboBox1", 4);
+        auto* dropDown = control<QComboBox>("ComboBox1");
+        int shownDuringThePause = -1;
+        dialogs->whileShowing = [&] { shownDuringThePause = firstShownCharacter(dropDown); };
+        runScan("Button5", path);
+
+        QCOMPARE(dropDown->currentText(), QString("Bosch Motronic ME7.xx"));
+        QVERIFY(dropDown->lineEdit()->fontMetrics().horizontalAdvance(dropDown->currentText()) >
+                dropDown->lineEdit()->width()); // it could show its end instead
+        QCOMPARE(shownDuringThePause, 0);
+        QCOMPARE(firstShownCharacter(dropDown), 0);
+    }
+
+    void aPickedTypeShowsFromItsFirstLetterWhenTheFocusLeaves_data() {
+        QTest::addColumn<QByteArray>("dropDown");
+        QTest::newRow("upper") << QByteArray("ComboBox1");
+        QTest::newRow("lower") << QByteArray("ComboBox2");
+    }
+
+    void aPickedTypeShowsFromItsFirstLetterWhenTheFocusLeaves() {
+        QFETCH(QByteArray, dropDown);
+        switchToWorkScreen();
+        auto* box = control<QComboBox>(dropDown);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        chooseType(dropDown, 1);
+        // Picked: highlighted whole, from its first letter.
+        QCOMPARE(box->lineEdit()->selectedText(), QString("Bosch Motronic ME7.xx"));
+        QCOMPARE(firstShownCharacter(box), 0);
+
+        QTest::keyClick(box, Qt::Key_End); // the user moves the caret to the end
+        QVERIFY(firstShownCharacter(box) > 0);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(firstShownCharacter(box), 0);
+        QCOMPARE(box->currentText(), QString("Bosch Motronic ME7.xx"));
+        QCOMPARE(box->currentIndex(), 1);
     }
 
     void sharedOpenDialogOffersTheOtherPanelsFile() {
