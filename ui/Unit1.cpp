@@ -421,9 +421,12 @@ std::optional<std::string> TForm1::chooseFileToScan() {
     return QFile::encodeName(OpenDialog1->fileName()).toStdString();
 }
 
+// The box's picture would stay on the window for the rest of the
+// operation, as the open dialog's would: the window is drawn afresh.
 void TForm1::showMessage(const std::string& text) {
     drawPendingStatus();
     dialogs_.showMessage(this, applicationTitle(), QString::fromStdString(text));
+    repaintWindow();
 }
 
 // "hotovo" stays on the status line for half a second after a scan.

@@ -407,6 +407,33 @@ private slots:
         QVERIFY2(notDrawn.isEmpty(), qPrintable(notDrawn.join(", ")));
     }
 
+    // The same after a message box: its picture must not stay on the window
+    // through the pause that follows (or through the retry's next passes).
+    void everyVisibleControlIsDrawnBetweenAMessageBoxAndThePause() {
+        const QString path = makeFile("nothing.BIN", 2000, {});
+        switchToWorkScreen();
+        chooseType("ComboBox2", 0);
+        DrawnWidgets drawing(form1.get());
+        QList<QWidget*> seen;
+        QStringList notDrawn;
+        dialogs->whileShowing = [&] {
+            if (dialogs->pauses.isEmpty()) { // the message box
+                seen = seenWidgets(form1.get());
+                drawing.recording = true;
+                return;
+            }
+            for (QWidget* widget : seen)
+                if (!drawing.drawn.contains(widget))
+                    notDrawn.append(describe(widget));
+        };
+        runScan("Button4", path);
+
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QCOMPARE(dialogs->pauses.size(), 1);
+        QVERIFY(seen.contains(control<QWidget>("Memo2")));
+        QVERIFY2(notDrawn.isEmpty(), qPrintable(notDrawn.join(", ")));
+    }
+
     void wholeScanInTheLowerPanelFindsEveryMatch() {
         const QString path = makeFile("tuning.bin", 500, {{100, "SIMTEST1"}, {300, "SIMTEST2"}});
         switchToWorkScreen();
