@@ -88,7 +88,9 @@ void FirmwareLikeBytes::fill(std::span<std::uint8_t> bytes) {
 }
 
 std::string identificationWindow(const kvarnol::ControlUnitType& type, FirmwareLikeBytes& bytes) {
-    static constexpr std::string_view characters = "0123456789ABCDEFGHJKLMNPRSTUVWXYZ    ";
+    // No letter that begins a marker (E, M, S), so that the window holds no
+    // other type's marker by chance.
+    static constexpr std::string_view characters = "0123456789ABCDFGHJKLNPRTUVWXYZ    ";
     std::string window(static_cast<std::size_t>(type.windowLength), ' ');
     for (char& character : window)
         character = characters[bytes.random() % characters.size()];

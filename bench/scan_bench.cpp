@@ -5,9 +5,9 @@
 // Two files of N MiB (80 by default): firmware-like bytes (see
 // FirmwareLike.h) with an ME7 identification in each MiB, and
 // pseudo-random bytes without any marker, where every first marker byte is
-// common. Each is scanned for the ME7 type alone and for every type at
-// once, each with and without reading ahead on a second thread, and for
-// every type with a listener of the progress, as the window listens. --keep writes the files to
+// common. Each is scanned for the ME7 type alone, for every type at once,
+// and for every type at once with a listener of the progress, as the window
+// listens. --keep writes the files to
 // FOLDER and leaves them there (for comparisons with other tools); otherwise they go to a temporary
 // folder that is removed.
 
@@ -85,7 +85,6 @@ struct Counts {
 struct Way {
     std::string name;
     std::span<const kvarnol::ControlUnitType> types;
-    bool readAhead = false;
     bool listen = false;
 };
 
@@ -93,9 +92,8 @@ Counts scanOnce(const fs::path& path, const Way& way) {
     kvarnol::PosixFileSystem files;
     const auto file = files.openForReading(path.string());
     CountingListener listener;
-    const auto found = kvarnol::scanFile(
-        *file, file->size(), way.types,
-        {.listener = way.listen ? &listener : nullptr, .readAhead = way.readAhead});
+    const auto found =
+        kvarnol::scanFile(*file, file->size(), way.types, way.listen ? &listener : nullptr);
     file->close();
     Counts counts{0, listener.progressPoints};
     for (const kvarnol::TypeMatches& ofType : found)
@@ -127,9 +125,7 @@ void benchmarkFile(const std::string& title, const fs::path& path, std::size_t s
     const auto& everyType = kvarnol::typesInRetryOrder;
     std::cout << title << '\n';
     for (const Way& way : {Way{"ME7 alone", {&me7, 1}}, Way{"every type", everyType},
-                           Way{"ME7 alone, read ahead", {&me7, 1}, true},
-                           Way{"every type, read ahead", everyType, true},
-                           Way{"every type, read ahead, progress", everyType, true, true}})
+                           Way{"every type, progress", everyType, true}})
         benchmark(way, path, size, runs);
 }
 

@@ -50,8 +50,6 @@ private:
 
 ExitStatus runBatch(const BatchOptions& options) {
     const unsigned threads = scanningThreads(options);
-    IdentifyOptions identifyOptions = options.identify;
-    identifyOptions.readAhead = threads == 0;
     PosixFileSystem files;
     FileWalk walk(options.arguments, options.walk, files);
     const auto writer = makeReportWriter(options.output, std::cout, std::cerr);
@@ -61,7 +59,7 @@ ExitStatus runBatch(const BatchOptions& options) {
 
     runInOrder<WalkItem, FileReport>(
         [&] { return walk.next(); },
-        [&](const WalkItem& item) { return identifyItem(item, identifyOptions); },
+        [&](const WalkItem& item) { return identifyItem(item, options.identify); },
         [&](const FileReport& report) {
             if (outputOnTerminal || report.error)
                 progress.clear();

@@ -111,10 +111,8 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format) {
-    IdentifyOptions oneAtATime = options;
-    oneAtATime.readAhead = true;
-    const FileReport original = identify(originalPath, oneAtATime);
-    const FileReport tuned = identify(tunedPath, oneAtATime);
+    const FileReport original = identify(originalPath, options);
+    const FileReport tuned = identify(tunedPath, options);
     const bool agree = identificationsAgree(original, tuned);
     const bool failed = original.error || tuned.error;
     if (format == OutputFormat::Json) {

@@ -48,9 +48,8 @@ FileReport identify(const std::string& path, const IdentifyOptions& options) {
         PosixFileSystem files;
         const auto file = files.openForReading(path);
         const std::int64_t size = file->size();
-        std::vector<TypeFinding> findings = findingsOf(
-            scanFile(*file, size, typesToScanFor(options), {.readAhead = options.readAhead}),
-            options);
+        std::vector<TypeFinding> findings =
+            findingsOf(scanFile(*file, size, typesToScanFor(options)), options);
         if (options.contextBytes)
             addEvidence(*file, size, *options.contextBytes, findings);
         file->close();

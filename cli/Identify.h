@@ -43,8 +43,6 @@ struct IdentifyOptions {
     const ControlUnitType* chosen = &controlUnitTypes[0];
     // Bytes of context on either side of each marker; none: no evidence.
     std::optional<int> contextBytes;
-    // Read ahead on a second thread, when no other file is scanned meanwhile.
-    bool readAhead = false;
 };
 
 // Opens the file once and reads it once for every type asked for.

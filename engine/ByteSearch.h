@@ -1,9 +1,14 @@
 #pragma once
 
+#include "LeadPairKernel.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace kvarnol {
 
@@ -21,24 +26,43 @@ private:
     std::size_t count_ = 0;
 };
 
-// Where a scan must look closely: a byte of `leads` followed by a byte of
-// `follows`. The last byte of the bytes given counts when it is a lead,
-// since the byte after it is not known yet.
-struct LeadPairs {
-    ByteSet leads;
-    ByteSet follows;
+// Where a scan must look closely: a lead byte followed by a follower. Every
+// lead is a follower too.
+class LeadPairs {
+public:
+    void clear();
+    void addLead(std::uint8_t byte);
+    void addFollower(std::uint8_t byte);
+
+    bool isLead(std::uint8_t byte) const { return leads_.contains(byte); }
+    bool isFollower(std::uint8_t byte) const { return followers_.contains(byte); }
+    bool empty() const { return leads_.empty(); }
+    // The sets as the vector kernels take them; none when they do not fit.
+    const std::optional<KernelSets>& kernelSets() const { return kernelSets_; }
+
+private:
+    void prepareKernelSets();
+
+    ByteSet leads_;
+    ByteSet followers_;
+    ByteSet followersThatAreNoLeads_;
+    std::optional<KernelSets> kernelSets_;
 };
 
 // The offset of the first place in `bytes` where a lead is followed by a
-// follower (or is the last byte), or bytes.size() when there is none.
-// Compares a vector register of bytes at a time where the processor has
-// them (SSE2 on x86-64).
+// follower (or is the last byte, since the byte after it is not known
+// yet), or bytes.size() when there is none. Compares the widest vector
+// register of bytes at a time that the processor has (SSE2, AVX2 or
+// AVX-512 on x86-64), for up to four leads and four other followers; byte
+// by byte otherwise.
 std::size_t findLeadPair(std::span<const std::uint8_t> bytes, const LeadPairs& pairs);
 
-// The two ways findLeadPair can go, each on its own, so that both are tested
-// on every processor. findLeadPairVector is the plain way where there are
-// no vector registers to use.
-std::size_t findLeadPairPlain(std::span<const std::uint8_t> bytes, const LeadPairs& pairs);
-std::size_t findLeadPairVector(std::span<const std::uint8_t> bytes, const LeadPairs& pairs);
+// Each way findLeadPair can go on this processor, the plain one first, so
+// that the tests check every one of them.
+struct LeadPairSearch {
+    std::string_view name;
+    std::size_t (*find)(std::span<const std::uint8_t> bytes, const LeadPairs& pairs);
+};
+std::vector<LeadPairSearch> leadPairSearchesOfThisProcessor();
 
 } // namespace kvarnol

@@ -33,11 +33,8 @@ struct TypeScan {
 class Scan {
 public:
     Scan(InputFile& file, std::int64_t size, std::span<const ControlUnitType> types,
-         const ScanOptions& options)
-        : file_(file), size_(size), types_(types), listener_(options.listener),
-          reader_(file, size,
-                  options.readAhead ? ForwardReader::ReadAhead::OnASecondThread
-                                    : ForwardReader::ReadAhead::No),
+         ScanListener* listener)
+        : file_(file), size_(size), types_(types), listener_(listener), reader_(file, size),
           states_(types.size()), scanning_(types.size()) {
         for (const ControlUnitType& type : types)
             found_.push_back({type, {}});
@@ -64,19 +61,17 @@ private:
     // The marker bytes that the jumps look out for, of the types still
     // scanning, and the first marker byte that all of them share, if they do.
     void collectMarkerBytes() {
-        leadPairs_ = {};
+        leadPairs_.clear();
         std::optional<std::optional<std::uint8_t>> firstBytes; // of the first type seen
         bool firstBytesDiffer = false;
         for (std::size_t type = 0; type < types_.size(); ++type) {
             if (states_[type].stopped)
                 continue;
             const Marker& marker = types_[type].marker;
-            if (marker[0]) {
-                leadPairs_.leads.add(*marker[0]);
-                leadPairs_.follows.add(*marker[0]);
-            }
+            if (marker[0])
+                leadPairs_.addLead(*marker[0]);
             if (marker[0] && marker[1])
-                leadPairs_.follows.add(*marker[1]);
+                leadPairs_.addFollower(*marker[1]);
             if (!firstBytes)
                 firstBytes = marker[0];
             firstBytesDiffer |= *firstBytes != marker[0];
@@ -225,9 +220,8 @@ private:
 } // namespace
 
 std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
-                                  std::span<const ControlUnitType> types,
-                                  const ScanOptions& options) {
-    return Scan(file, size, types, options).run();
+                                  std::span<const ControlUnitType> types, ScanListener* listener) {
+    return Scan(file, size, types, listener).run();
 }
 
 const TypeMatches* firstTypeThatYields(const std::vector<TypeMatches>& found) {

@@ -43,13 +43,6 @@ public:
     virtual void matchRead(std::size_t /*type*/, const Match& /*match*/) {}
 };
 
-struct ScanOptions {
-    ScanListener* listener = nullptr; // progress is worked out only when one is given
-    // Reads the next block on a second thread while one is examined: worth
-    // it for a large file when no other scan runs at the same time.
-    bool readAhead = false;
-};
-
 // Reads `file`, which had `size` bytes when it was opened, once from its
 // first byte, and finds for each of `types` exactly the matches that a scan
 // for that type alone finds:
@@ -61,10 +54,11 @@ struct ScanOptions {
 //  - the identification window is clamped to the file, and its bytes come
 //    from the same open file.
 // Every failure to read raises IoError, also a file that has become shorter
-// than `size` meanwhile ("Read beyond end of file").
+// than `size` meanwhile ("Read beyond end of file"). Progress is worked out
+// only when `listener` is given.
 std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
                                   std::span<const ControlUnitType> types,
-                                  const ScanOptions& options = {});
+                                  ScanListener* listener = nullptr);
 
 // The matches of the first type, in the unknown-type retry's order (up the
 // drop-down's list), that yielded any; nothing when none did.

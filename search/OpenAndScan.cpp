@@ -79,7 +79,7 @@ void OpenAndScan::scanChosenFile(Panel panel) {
     PassOnScreen onScreen(state_, window_);
     do {
         const ControlUnitType type = typeToScanFor(state_);
-        kvarnol::scanFile(*file, size, {&type, 1}, {.listener = &onScreen, .readAhead = true});
+        kvarnol::scanFile(*file, size, {&type, 1}, &onScreen);
     } while (endOfPass(panel) == AfterPass::ScanAgain);
     file->close();
 }

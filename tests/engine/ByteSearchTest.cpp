@@ -9,20 +9,19 @@ namespace {
 
 using kvarnol::LeadPairs;
 
-LeadPairs pairsOf(std::string_view leads, std::string_view follows) {
+LeadPairs pairsOf(std::string_view leads, std::string_view followers) {
     LeadPairs pairs;
     for (const char lead : leads)
-        pairs.leads.add(static_cast<std::uint8_t>(lead));
-    for (const char follow : follows)
-        pairs.follows.add(static_cast<std::uint8_t>(follow));
+        pairs.addLead(static_cast<std::uint8_t>(lead));
+    for (const char follower : followers)
+        pairs.addFollower(static_cast<std::uint8_t>(follower));
     return pairs;
 }
 
 // The definition, byte by byte.
 std::size_t firstLeadPair(const std::vector<std::uint8_t>& bytes, const LeadPairs& pairs) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (pairs.leads.contains(bytes[i]) &&
-            (i + 1 == bytes.size() || pairs.follows.contains(bytes[i + 1])))
+        if (pairs.isLead(bytes[i]) && (i + 1 == bytes.size() || pairs.isFollower(bytes[i + 1])))
             return i;
     return bytes.size();
 }
@@ -31,9 +30,11 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-// Both ways, on every processor: the vector registers where there are any,
-// and the plain loop that other processors use.
-TEST(FindLeadPair, BothWaysFindWhatTheDefinitionFinds) {
+// Every way the search can go on this processor: the plain loop that other
+// processors use, and each width of vector register that this one has.
+const std::vector<kvarnol::LeadPairSearch> searches = kvarnol::leadPairSearchesOfThisProcessor();
+
+TEST(FindLeadPair, EveryWayFindsWhatTheDefinitionFinds) {
     struct Case {
         const char* name;
         std::string text;
@@ -51,21 +52,26 @@ TEST(FindLeadPair, BothWaysFindWhatTheDefinitionFinds) {
         {"across 16 bytes", std::string(15, '.') + "SI" + filler, 15},
         {"across 32 bytes", std::string(31, '.') + "SI" + filler, 31},
         {"across 64 bytes", std::string(63, '.') + "MA" + filler, 63},
+        {"across 128 bytes", std::string(127, '.') + "MA" + filler, 127},
         {"in the last 64 bytes", filler + std::string(70, '.') + "EE", 170},
     };
-    for (const Case& c : cases) {
-        const auto bytes = bytesOf(c.text);
-        EXPECT_EQ(kvarnol::findLeadPairPlain(bytes, pairs), c.expected) << c.name;
-        EXPECT_EQ(kvarnol::findLeadPairVector(bytes, pairs), c.expected) << c.name;
-    }
+    for (const Case& c : cases)
+        for (const auto& search : searches)
+            EXPECT_EQ(search.find(bytesOf(c.text), pairs), c.expected)
+                << c.name << ", " << search.name;
 }
 
-TEST(FindLeadPair, BothWaysAgreeWithTheDefinitionOnRandomBytes) {
+TEST(FindLeadPair, EveryWayAgreesWithTheDefinitionOnRandomBytes) {
     std::mt19937 random(20261215);
-    // From one lead to more than fit in registers.
-    const std::vector<LeadPairs> sets{pairsOf("E", "ED"), pairsOf("EM", "EMDA"),
-                                      pairsOf("EMS", "EMSDIA"), pairsOf("EMSX", "EMSXDIA7"),
-                                      pairsOf("EMSXY", "EMSXYDIA7")};
+#if defined(__x86_64__)
+    ASSERT_GE(searches.size(), 2u) << "the plain way and at least SSE2";
+#endif
+    // From one lead to more than fit in registers; followers that are only
+    // the leads themselves, and more followers than fit.
+    const std::vector<LeadPairs> sets{
+        pairsOf("E", "ED"),          pairsOf("EM", "EMDA"),         pairsOf("EMS", "EMSDIA"),
+        pairsOf("EMSX", "EMSXDIA7"), pairsOf("EMSXY", "EMSXYDIA7"), pairsOf("EM", ""),
+        pairsOf("E", "DIA7Y")};
     const std::string alphabet = "EMSXYDIA7.\xFF";
     for (int round = 0; round < 3000; ++round) {
         std::vector<std::uint8_t> bytes(random() % 300);
@@ -75,8 +81,9 @@ TEST(FindLeadPair, BothWaysAgreeWithTheDefinitionOnRandomBytes) {
         const std::vector<std::uint8_t> part(bytes.begin() + static_cast<long>(start), bytes.end());
         const LeadPairs& pairs = sets[static_cast<std::size_t>(round) % sets.size()];
         const std::size_t expected = firstLeadPair(part, pairs);
-        ASSERT_EQ(kvarnol::findLeadPairPlain(part, pairs), expected) << "round " << round;
-        ASSERT_EQ(kvarnol::findLeadPairVector(part, pairs), expected) << "round " << round;
+        for (const auto& search : searches)
+            ASSERT_EQ(search.find(part, pairs), expected)
+                << "round " << round << ", " << search.name;
     }
 }
 

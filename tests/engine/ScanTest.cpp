@@ -33,12 +33,11 @@ struct Scanned {
     std::optional<std::string> error;
 };
 
-Scanned scan(MemoryFile& file, std::span<const ControlUnitType> types, bool readAhead = false) {
+Scanned scan(MemoryFile& file, std::span<const ControlUnitType> types) {
     ProgressRecorder recorder;
     Scanned scanned;
     try {
-        scanned.found = kvarnol::scanFile(file, file.size(), types,
-                                          {.listener = &recorder, .readAhead = readAhead});
+        scanned.found = kvarnol::scanFile(file, file.size(), types, &recorder);
     } catch (const kvarnol::IoError& error) {
         scanned.error = error.what();
     }
@@ -141,33 +140,17 @@ TEST(Scan, EveryTypeAtOnceEqualsEachTypeAlone) {
 }
 
 // A file of several blocks, with markers astride the block boundaries and
-// a window reaching into the next block, read on one thread and ahead on
-// a second: the same matches, progress and failures.
-TEST(Scan, ReadingAheadChangesNothing) {
+// windows reaching into the next block or back into the one before.
+TEST(Scan, MarkersAndWindowsAstrideBlockBoundaries) {
     constexpr std::size_t block = 256 * 1024;
     std::string bytes = filler(3 * block + 500);
-    for (const std::size_t boundary : {block, 2 * block, 3 * block}) {
-        bytes.replace(boundary - 1, 3, "ME7");
-        bytes.replace(boundary - 100, 3, "MAR");
-        bytes.replace(boundary + 200, 3, "EDC");
+    for (const std::size_t boundary : {block, 2 * block}) {
+        bytes.replace(boundary - 1, 5, "ME7 " + std::to_string(boundary / block));
+        bytes.replace(boundary - 2, 1, "9"); // in the window, before the marker
     }
-    for (const std::optional<std::size_t> shrinksTo :
-         {std::optional<std::size_t>(), {2 * block + 7}}) {
-        MemoryFile file(bytes);
-        if (shrinksTo)
-            file.readable = *shrinksTo;
-        const auto oneThread = scan(file, kvarnol::typesInRetryOrder, false);
-        const auto readingAhead = scan(file, kvarnol::typesInRetryOrder, true);
-        EXPECT_EQ(readingAhead.error, oneThread.error);
-        EXPECT_EQ(readingAhead.progress, oneThread.progress);
-        ASSERT_EQ(readingAhead.found.size(), oneThread.found.size());
-        for (std::size_t t = 0; t < oneThread.found.size(); ++t)
-            EXPECT_EQ(lines(readingAhead.found[t]), lines(oneThread.found[t]));
-    }
-    MemoryFile whole(bytes);
-    const auto found = scan(whole, kvarnol::typesInRetryOrder, true).found;
-    EXPECT_EQ(found[2].matches.size(), 3u); // ME7 astride each boundary
-    EXPECT_EQ(found[3].matches.size(), 1u); // EDC stops at its first
+    MemoryFile file(bytes);
+    const auto found = scan(file, std::span(&type("me7"), 1)).found;
+    EXPECT_EQ(lines(found[0]), (Lines{"262144 9ME7 1", "524288 9ME7 2"}));
 }
 
 } // namespace

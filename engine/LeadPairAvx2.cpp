@@ -1,0 +1,36 @@
+// findLeadPair with AVX2's registers of 32 bytes. This file is compiled for
+// AVX2 and runs only where the processor has it.
+
+#include "LeadPairKernel.h"
+
+#include <immintrin.h>
+
+namespace kvarnol {
+
+namespace {
+
+struct Avx2 {
+    using Register = __m256i;
+    using Mask = __m256i; // 0xFF in each lane that compared equal
+    static constexpr std::size_t width = 32;
+
+    static Register broadcast(std::uint8_t byte) {
+        return _mm256_set1_epi8(static_cast<char>(byte));
+    }
+    static Register load(const std::uint8_t* at) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    }
+    static Mask equal(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
+    static Mask either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+    static std::uint64_t bits(Mask mask) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+    }
+};
+
+} // namespace
+
+std::size_t findLeadPairAvx2(const std::uint8_t* data, std::size_t size, const KernelSets& sets) {
+    return findLeadPair<Avx2>(data, size, sets);
+}
+
+} // namespace kvarnol

@@ -1,0 +1,34 @@
+// findLeadPair with SSE2's registers of 16 bytes, which every x86-64
+// processor has.
+
+#include "LeadPairKernel.h"
+
+#include <emmintrin.h>
+
+namespace kvarnol {
+
+namespace {
+
+struct Sse2 {
+    using Register = __m128i;
+    using Mask = __m128i; // 0xFF in each lane that compared equal
+    static constexpr std::size_t width = 16;
+
+    static Register broadcast(std::uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static Register load(const std::uint8_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    }
+    static Mask equal(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
+    static Mask either(Mask a, Mask b) { return _mm_or_si128(a, b); }
+    static std::uint64_t bits(Mask mask) {
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(mask));
+    }
+};
+
+} // namespace
+
+std::size_t findLeadPairSse2(const std::uint8_t* data, std::size_t size, const KernelSets& sets) {
+    return findLeadPair<Sse2>(data, size, sets);
+}
+
+} // namespace kvarnol
