@@ -87,34 +87,57 @@ TypeOutcome modelOutcome(const reference::Setup& file, int row) {
 
 } // namespace
 
-std::optional<std::string> differenceBetweenEngineAndModel(const reference::Setup& setup) {
-    SetupFile file(setup);
-    std::vector<kvarnol::TypeMatches> found;
-    bool engineFailed = false;
-    try {
-        found = kvarnol::scanFile(file, file.size(), kvarnol::controlUnitTypes);
-    } catch (const kvarnol::IoError&) {
-        engineFailed = true;
-    }
+namespace {
 
+// Scans `setup`'s file with the engine for `types`: the matches of each as
+// the model's "line" events, or nothing when the scan failed.
+std::optional<std::vector<std::vector<std::string>>>
+engineLines(const reference::Setup& setup, std::span<const kvarnol::ControlUnitType> types) {
+    SetupFile file(setup);
+    try {
+        std::vector<std::vector<std::string>> lines;
+        for (const kvarnol::TypeMatches& found : kvarnol::scanFile(file, file.size(), types)) {
+            lines.emplace_back();
+            for (const kvarnol::Match& match : found.matches)
+                lines.back().push_back("line " + std::to_string(match.markerPosition) + " " +
+                                       match.text);
+        }
+        return lines;
+    } catch (const kvarnol::IoError&) {
+        return std::nullopt;
+    }
+}
+
+std::string failedOrNot(bool failed) {
+    return failed ? "failed" : "did not fail";
+}
+
+} // namespace
+
+std::optional<std::string> differenceBetweenEngineAndModel(const reference::Setup& setup) {
+    const auto& types = kvarnol::controlUnitTypes;
+    const auto together = engineLines(setup, types);
     bool modelFailed = false;
     std::string report;
-    for (std::size_t row = 0; row < kvarnol::controlUnitTypes.size(); ++row) {
+    for (std::size_t row = 0; row < types.size(); ++row) {
         const TypeOutcome model = modelOutcome(setup, static_cast<int>(row));
         modelFailed |= model.failed;
-        if (engineFailed || model.failed)
-            continue;
-        std::vector<std::string> lines;
-        for (const kvarnol::Match& match : found[row].matches)
-            lines.push_back("line " + std::to_string(match.markerPosition) + " " + match.text);
-        if (lines != model.lines)
-            report += std::string(kvarnol::controlUnitTypes[row].id) + ": engine " +
-                      std::to_string(lines.size()) + " lines, model " +
-                      std::to_string(model.lines.size()) + " lines\n";
+        const auto alone = engineLines(setup, {&types[row], 1});
+        const std::string name(types[row].id);
+        if (alone.has_value() == model.failed)
+            report += name + " alone: engine " + failedOrNot(!alone) + ", model " +
+                      failedOrNot(model.failed) + "\n";
+        else if (alone && (*alone)[0] != model.lines)
+            report += name + " alone: engine " + std::to_string((*alone)[0].size()) +
+                      " lines, model " + std::to_string(model.lines.size()) + "\n";
+        if (together && !model.failed && (*together)[row] != model.lines)
+            report += name + " among all: engine " + std::to_string((*together)[row].size()) +
+                      " lines, model " + std::to_string(model.lines.size()) + "\n";
     }
-    if (engineFailed != modelFailed)
-        report += std::string("engine ") + (engineFailed ? "failed" : "did not fail") + ", model " +
-                  (modelFailed ? "failed" : "did not fail") + "\n";
+    // All at once, the engine fails where any one type's own scan fails.
+    if (together.has_value() == modelFailed)
+        report += "all types: engine " + failedOrNot(!together) + ", model " +
+                  failedOrNot(modelFailed) + "\n";
     if (report.empty())
         return std::nullopt;
     return report;

@@ -11,9 +11,9 @@
 std::optional<std::string> differenceBetweenCoreAndModel(const reference::Setup& setup);
 
 // Scans the file of `setup` (as it was opened, and as far as reads still
-// see it) with the identification engine for every known type at once, and
-// each type through the reference model as the lower panel scans it.
-// Nothing when the engine found for each type what the model found and
-// failed exactly when the model failed for some type; otherwise what
-// differed.
+// see it) with the identification engine for each known type alone and for
+// all of them at once, and each type through the reference model as the
+// lower panel scans it. Nothing when the engine found for each type what
+// the model found, and failed where the model failed (all at once: where
+// any one type's scan fails); otherwise what differed.
 std::optional<std::string> differenceBetweenEngineAndModel(const reference::Setup& setup);
