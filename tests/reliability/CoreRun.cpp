@@ -11,33 +11,24 @@
 
 using kvarnol::Panel;
 
+SetupFile::SetupFile(const reference::Setup& setup) : setup_(setup) {}
+
+std::int64_t SetupFile::size() {
+    return static_cast<std::int64_t>(setup_.bytes.size());
+}
+
+std::size_t SetupFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
+    // The search must never ask for a position outside the file it opened.
+    if (offset < 0 || offset > size())
+        throw std::logic_error("read at " + std::to_string(offset) + " outside the file");
+    const auto available = std::max<std::int64_t>(0, setup_.readableSize - offset);
+    const auto count = std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(available));
+    if (count > 0)
+        std::memcpy(buffer.data(), setup_.bytes.data() + offset, count);
+    return count;
+}
+
 namespace {
-
-// One file held in memory. Reads see only its first `readableSize` bytes,
-// as if it had been cut short after it was opened.
-class MemoryFile : public kvarnol::InputFile {
-public:
-    explicit MemoryFile(const reference::Setup& setup) : setup_(setup) {}
-
-    std::int64_t size() override { return static_cast<std::int64_t>(setup_.bytes.size()); }
-
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
-        // The core must never ask for a position outside the file it opened.
-        if (offset < 0 || offset > size())
-            throw std::logic_error("read at " + std::to_string(offset) + " outside the file");
-        const auto available = std::max<std::int64_t>(0, setup_.readableSize - offset);
-        const auto count =
-            std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(available));
-        if (count > 0)
-            std::memcpy(buffer.data(), setup_.bytes.data() + offset, count);
-        return count;
-    }
-
-    void close() override {}
-
-private:
-    const reference::Setup& setup_;
-};
 
 class MemoryFileSystem : public kvarnol::FileSystem {
 public:
@@ -46,7 +37,7 @@ public:
     std::unique_ptr<kvarnol::InputFile> openForReading(const std::string& path) override {
         if (path != setup_.fileName)
             throw kvarnol::IoError::fileNotFound();
-        return std::make_unique<MemoryFile>(setup_);
+        return std::make_unique<SetupFile>(setup_);
     }
 
 private:

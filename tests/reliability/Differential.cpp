@@ -1,5 +1,6 @@
 #include "Differential.h"
 #include "CoreRun.h"
+#include "Scenario.h"
 
 #include "IoError.h"
 #include "Scan.h"
@@ -36,28 +37,6 @@ std::optional<std::string> differenceBetweenCoreAndModel(const reference::Setup&
 
 namespace {
 
-// The file of a setup, as the engine reads it.
-class SetupFile : public kvarnol::InputFile {
-public:
-    explicit SetupFile(const reference::Setup& setup) : setup_(setup) {}
-
-    std::int64_t size() override { return static_cast<std::int64_t>(setup_.bytes.size()); }
-
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
-        const auto available = std::max<std::int64_t>(0, setup_.readableSize - offset);
-        const auto count =
-            std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(available));
-        if (count > 0)
-            std::memcpy(buffer.data(), setup_.bytes.data() + offset, count);
-        return count;
-    }
-
-    void close() override {}
-
-private:
-    const reference::Setup& setup_;
-};
-
 // What one type's own scan found, as the model tells it: a "line" event
 // per match, and whether the scan failed.
 struct TypeOutcome {
@@ -67,14 +46,9 @@ struct TypeOutcome {
 
 TypeOutcome modelOutcome(const reference::Setup& file, int row) {
     reference::Setup setup = file;
-    const reference::Profile& profile = reference::knownProfiles()[static_cast<std::size_t>(row)];
+    scenario::applyRow(setup, row);
+    setup.repeatSearch = reference::knownProfiles()[static_cast<std::size_t>(row)].repeatSearch;
     setup.upperPanel = false;
-    setup.marker1 = profile.marker1;
-    setup.marker2 = profile.marker2;
-    setup.marker3 = profile.marker3;
-    setup.backOffset = profile.backOffset;
-    setup.idLength = profile.idLength;
-    setup.repeatSearch = profile.repeatSearch;
     setup.typeIndex = row;
     TypeOutcome outcome;
     for (const std::string& event : reference::runOperation(setup)) {

@@ -4,8 +4,6 @@
 
 namespace scenario {
 
-namespace {
-
 void applyRow(reference::Setup& setup, int row) {
     if (row == reference::unknownTypeIndex) {
         setup.marker1 = setup.marker2 = setup.marker3 = "";
@@ -20,8 +18,6 @@ void applyRow(reference::Setup& setup, int row) {
     setup.backOffset = profile.backOffset;
     setup.idLength = profile.idLength;
 }
-
-} // namespace
 
 reference::Setup fromBytes(std::span<const std::uint8_t> input) {
     reference::Setup setup;

@@ -28,4 +28,8 @@ inline constexpr std::uint8_t shrinks = 1 << 7;
 // Everything after the choice byte (and the shrink byte) is the file.
 reference::Setup fromBytes(std::span<const std::uint8_t> input);
 
+// Puts the markers and the window of profile row `row` into `setup`: rows
+// 0 to 3 as the drop-downs' types, 4 as "Neznámý typ" (empty markers).
+void applyRow(reference::Setup& setup, int row);
+
 } // namespace scenario
