@@ -5,10 +5,7 @@
 // output is "gui_scan_ms: N".
 
 #include "ApplicationSetup.h"
-#include "EditableDropDown.h"
-#include "MemoBox.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MainWindow.h"
 #include "UserDialogs.h"
 
 #include <QApplication>
@@ -43,6 +40,14 @@ private:
     QString fileName_;
 };
 
+// The control of the window with this objectName, as the rules name it.
+template <typename Control> Control* control(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Control*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
 // Lets the window appear and draw itself before the clock starts.
 void settle() {
     QElapsedTimer waited;
@@ -63,27 +68,27 @@ int main(int argc, char* argv[]) {
 
     BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
     kvarnol::PosixFileSystem files;
-    TForm1 mainWindow(dialogs, files);
-    Form1 = &mainWindow;
-    TForm2 aboutWindow;
-    Form2 = &aboutWindow;
+    MainWindow mainWindow(dialogs, files);
     mainWindow.show();
-    mainWindow.Button6->click();
+    control<QPushButton>(mainWindow, "Button6")->click();
     settle();
 
     // The user steps to "Bosch EDCxxx", the first item, with the arrow key.
-    mainWindow.ComboBox1->setFocus();
+    auto* upperType = control<QComboBox>(mainWindow, "ComboBox1");
+    upperType->setFocus();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(mainWindow.ComboBox1, &down);
+    QCoreApplication::sendEvent(upperType, &down);
 
     QElapsedTimer clock;
     clock.start();
-    mainWindow.Button5->click();
+    control<QPushButton>(mainWindow, "Button5")->click();
     const qint64 elapsed = clock.elapsed();
 
     std::printf("file: %s\n", argv[1]);
-    std::printf("result lines: %lld\n",
-                static_cast<long long>(mainWindow.Memo2->toPlainText().count(QLatin1Char('\n'))));
+    std::printf(
+        "result lines: %lld\n",
+        static_cast<long long>(
+            control<QTextEdit>(mainWindow, "Memo2")->toPlainText().count(QLatin1Char('\n'))));
     std::printf("message boxes: %d\n", dialogs.boxesShown);
     std::printf("gui_scan_ms: %lld\n", static_cast<long long>(elapsed));
     return 0;

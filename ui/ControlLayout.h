@@ -26,10 +26,9 @@ inline void sizeToText(QLabel* label, const QString& text) {
 }
 
 // A label as wide and high as its text, its top left corner at `topLeft`.
-template <typename Label>
-Label* placeLabel(QWidget* parent, const char* name, QPoint topLeft, const QString& text,
-                  const QFont& font) {
-    auto* label = place<Label>(parent, name, QRect(topLeft, QSize()));
+inline QLabel* placeLabel(QWidget* parent, const char* name, QPoint topLeft, const QString& text,
+                          const QFont& font) {
+    auto* label = place<QLabel>(parent, name, QRect(topLeft, QSize()));
     label->setFont(font);
     sizeToText(label, text);
     return label;

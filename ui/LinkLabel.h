@@ -2,16 +2,25 @@
 
 #include <QLabel>
 
-// A label that the user can click, with the hand-pointer cursor.
+// A web link: a label that shows a web address (a bare host name) and opens
+// it in the desktop's browser when clicked, with the hand-pointer cursor.
+// When the address cannot be opened nothing is reported.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit LinkLabel(QWidget* parent = nullptr);
+    LinkLabel(const QString& address, QWidget* parent);
 
-signals:
-    void clicked();
+    QString address() const { return address_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString address_;
 };
+
+// A new link to `address` in `parent`, in blue and `font`, as wide and high
+// as the address, its top left corner at `topLeft`.
+LinkLabel* placeLink(QWidget* parent, const char* name, QPoint topLeft, const QString& address,
+                     const QFont& font);

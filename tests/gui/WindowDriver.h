@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,15 @@ template <typename Control> Control* findControl(const QWidget* window, const ch
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+// The program's top-level window with this objectName ("Form1", "Form2").
+template <typename Window> Window& findWindow(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(name))
+            if (auto* found = qobject_cast<Window*>(window))
+                return *found;
+    qFatal("no window %s", name);
 }
 
 // Writes `bytes` to a file `name` in `folder` and returns its path.

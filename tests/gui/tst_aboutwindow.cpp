@@ -1,6 +1,6 @@
+#include "AboutWindow.h"
 #include "FakeUserDialogs.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MainWindow.h"
 #include "UrlRecorder.h"
 #include "WindowDriver.h"
 
@@ -90,43 +90,39 @@ class AboutWindowTest : public QObject {
 
     FakeUserDialogs dialogs;
     kvarnol::PosixFileSystem files;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> mainWindow;
+    AboutWindow* aboutWindow = nullptr; // the main window's
 
     template <typename Control> Control* control(const char* name) {
-        return findControl<Control>(form2.get(), name);
+        return findControl<Control>(aboutWindow, name);
     }
 
-    void chooseAbout() { QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier); }
+    void chooseAbout() { QTest::keyClick(mainWindow.get(), Qt::Key_O, Qt::AltModifier); }
 
     // Puts the main window's outer frame at `frame`.
     void placeMainWindow(QRect frame) {
-        const QSize frameExtra = form1->frameGeometry().size() - form1->geometry().size();
-        form1->resize(frame.size() - frameExtra);
-        form1->move(frame.topLeft());
-        QTRY_COMPARE(form1->frameGeometry(), frame);
+        const QSize frameExtra = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
+        mainWindow->resize(frame.size() - frameExtra);
+        mainWindow->move(frame.topLeft());
+        QTRY_COMPARE(mainWindow->frameGeometry(), frame);
     }
 
     void activateMainWindow() {
-        form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
     }
 
 private slots:
     void init() {
-        form1 = std::make_unique<TForm1>(dialogs, files);
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form1->show();
+        mainWindow = std::make_unique<MainWindow>(dialogs, files);
+        aboutWindow = &findWindow<AboutWindow>("Form2");
+        mainWindow->show();
         activateMainWindow();
     }
 
     void cleanup() {
-        Form2 = nullptr;
-        Form1 = nullptr;
-        form2.reset();
-        form1.reset();
+        aboutWindow = nullptr;
+        mainWindow.reset();
     }
 
     void controlsSitWhereTheyWereLaidOutWithTheirTexts_data() {
@@ -208,10 +204,10 @@ private slots:
     // Sky blue in the 1-pixel margin and over the client area, the sunken
     // edge just inside the margin, and the remark's caption in red.
     void windowLooksAsLaidOut() {
-        QCOMPARE(form2->size(), QSize(426, 299));
-        QVERIFY(form2->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(aboutWindow->size(), QSize(426, 299));
+        QVERIFY(aboutWindow->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(control<QFrame>("ClientArea")->geometry(), QRect(1, 1, 424, 297));
-        const QImage picture = form2->grab().toImage();
+        const QImage picture = aboutWindow->grab().toImage();
         for (QPoint margin : {QPoint(0, 0), QPoint(425, 298), QPoint(200, 0), QPoint(0, 150)})
             QCOMPARE(picture.pixelColor(margin), SkyBlue);
         QCOMPARE(picture.pixelColor(200, 150 + 10), SkyBlue); // between the usage lines
@@ -232,22 +228,22 @@ private slots:
     // main window: activating the main window must bring it to the front.
     void isNotKeptAboveTheMainWindow() {
         chooseAbout();
-        QVERIFY(form2->isVisible());
-        QCOMPARE(form2->parentWidget(), nullptr);
-        QCOMPARE(form2->windowType(), Qt::Window);
-        QVERIFY(!form2->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(form2->windowHandle()->transientParent(), nullptr);
-        QVERIFY(!form2->isModal());
+        QVERIFY(aboutWindow->isVisible());
+        QCOMPARE(aboutWindow->parentWidget(), nullptr);
+        QCOMPARE(aboutWindow->windowType(), Qt::Window);
+        QVERIFY(!aboutWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(aboutWindow->windowHandle()->transientParent(), nullptr);
+        QVERIFY(!aboutWindow->isModal());
     }
 
     void onlyTheBackButtonTakesTheFocus() {
-        for (QWidget* child : form2->findChildren<QWidget*>())
+        for (QWidget* child : aboutWindow->findChildren<QWidget*>())
             QCOMPARE(child->focusPolicy() != Qt::NoFocus, child == control<QWidget>("Button1"));
     }
 
     void firstShowingCentresOverTheMainWindow_data() {
         QTest::addColumn<QRect>("mainWindow");
-        QTest::addColumn<QPoint>("aboutWindow");
+        QTest::addColumn<QPoint>("aboutWindowAt");
         QTest::newRow("starting size") << QRect(100, 50, 522, 404) << QPoint(148, 102);
         QTest::newRow("odd leftovers truncate toward zero")
             << QRect(100, 80, 401, 300) << QPoint(88, 80);
@@ -257,41 +253,41 @@ private slots:
 
     void firstShowingCentresOverTheMainWindow() {
         QFETCH(QRect, mainWindow);
-        QFETCH(QPoint, aboutWindow);
+        QFETCH(QPoint, aboutWindowAt);
         placeMainWindow(mainWindow);
         chooseAbout();
-        QCOMPARE(form2->frameGeometry().topLeft(), aboutWindow);
+        QCOMPARE(aboutWindow->frameGeometry().topLeft(), aboutWindowAt);
     }
 
     void laterShowingsKeepTheFirstPlace() {
         placeMainWindow({100, 50, 522, 404});
         chooseAbout();
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        QVERIFY(!form2->isVisible());
+        QVERIFY(!aboutWindow->isVisible());
         placeMainWindow({300, 200, 522, 404});
         chooseAbout();
-        QVERIFY(form2->isVisible());
-        QCOMPARE(form2->pos(), QPoint(148, 102));
+        QVERIFY(aboutWindow->isVisible());
+        QCOMPARE(aboutWindow->pos(), QPoint(148, 102));
     }
 
     void showingWhileShownChangesNothing() {
         chooseAbout();
         activateMainWindow();
-        VisibilityCounter counter(form2.get());
+        VisibilityCounter counter(aboutWindow);
         chooseAbout();
-        form1->findChild<QAction*>("Oprogramu1")->trigger();
+        mainWindow->findChild<QAction*>("Oprogramu1")->trigger();
         QCOMPARE(counter.shown, 0);
-        QVERIFY(form2->isVisible());
-        QCOMPARE(QApplication::activeWindow(), form1.get()); // it stays behind the main window
+        QVERIFY(aboutWindow->isVisible());
+        QCOMPARE(QApplication::activeWindow(), mainWindow.get()); // it stays behind the main window
     }
 
     void hidingWhileHiddenChangesNothing() {
-        VisibilityCounter counter(form2.get());
-        form2->Button1Click();
-        QTest::mouseClick(form1->findChild<QPushButton*>("Button6"), Qt::LeftButton);
+        VisibilityCounter counter(aboutWindow);
+        control<QPushButton>("Button1")->click();
+        QTest::mouseClick(mainWindow->findChild<QPushButton*>("Button6"), Qt::LeftButton);
         QCOMPARE(counter.hidden, 0);
         QCOMPARE(counter.shown, 0);
-        QVERIFY(!form2->isVisible());
+        QVERIFY(!aboutWindow->isVisible());
     }
 
     void backAndContinueButtonsHideIt_data() {
@@ -303,13 +299,13 @@ private slots:
     void backAndContinueButtonsHideIt() {
         QFETCH(bool, continueOnMainWindow);
         chooseAbout();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(QTest::qWaitForWindowActive(aboutWindow));
         if (continueOnMainWindow)
-            QTest::mouseClick(form1->findChild<QPushButton*>("Button6"), Qt::LeftButton);
+            QTest::mouseClick(mainWindow->findChild<QPushButton*>("Button6"), Qt::LeftButton);
         else
             QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        QVERIFY(!form2->isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), form1.get());
+        QVERIFY(!aboutWindow->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow.get());
     }
 
     void enterOrSpaceRightAfterOpeningHidesIt_data() {
@@ -322,20 +318,20 @@ private slots:
     void enterOrSpaceRightAfterOpeningHidesIt() {
         QFETCH(Qt::Key, key);
         chooseAbout();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(QTest::qWaitForWindowActive(aboutWindow));
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("Button1"));
-        QTest::keyClick(form2->windowHandle(), key); // to whatever has the focus
-        QVERIFY(!form2->isVisible());
+        QTest::keyClick(aboutWindow->windowHandle(), key); // to whatever has the focus
+        QVERIFY(!aboutWindow->isVisible());
     }
 
     void closeRequestHidesItAndTheProgramGoesOn() {
         chooseAbout();
         bool aboutShownAfterwards = true;
         bool mainShownAfterwards = false;
-        QTimer::singleShot(0, form2.get(), [this] { form2->windowHandle()->close(); });
+        QTimer::singleShot(0, aboutWindow, [this] { aboutWindow->windowHandle()->close(); });
         QTimer::singleShot(200, qApp, [&] {
-            aboutShownAfterwards = form2->isVisible();
-            mainShownAfterwards = form1->isVisible();
+            aboutShownAfterwards = aboutWindow->isVisible();
+            mainShownAfterwards = mainWindow->isVisible();
             QCoreApplication::quit();
         });
         QApplication::exec(); // ends early if the close request ended the program
@@ -360,7 +356,7 @@ private slots:
         QCOMPARE(browser.opened,
                  (QList<QUrl>{QUrl("http://www.kvarnol.cz"), QUrl("http://www.kvarnol-servis.cz"),
                               QUrl("http://www.kvarnol.eu"), QUrl("http://www.kvarnol.sk")}));
-        QVERIFY(form2->isVisible());
+        QVERIFY(aboutWindow->isVisible());
     }
 };
 

@@ -1,8 +1,8 @@
+#include "AboutWindow.h"
 #include "ApplicationTitle.h"
 #include "FakeUserDialogs.h"
+#include "MainWindow.h"
 #include "MemoBox.h"
-#include "Unit1.h"
-#include "Unit2.h"
 #include "UrlRecorder.h"
 #include "WindowDriver.h"
 
@@ -135,12 +135,12 @@ class MainWindowTest : public QObject {
     QTemporaryDir folder;
     FakeUserDialogs* dialogs = nullptr;
     kvarnol::PosixFileSystem files;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> mainWindow;
+    AboutWindow* aboutWindow = nullptr; // the main window's
     std::unique_ptr<FakeUserDialogs> ownDialogs;
 
     template <typename Control> Control* control(const char* name) {
-        return findControl<Control>(form1.get(), name);
+        return findControl<Control>(mainWindow.get(), name);
     }
 
     // A file of zero bytes with `texts` written at the given 0-based positions.
@@ -172,20 +172,16 @@ private slots:
         QVERIFY(folder.isValid());
         ownDialogs = std::make_unique<FakeUserDialogs>();
         dialogs = ownDialogs.get();
-        form1 = std::make_unique<TForm1>(*dialogs, files);
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form1->show();
-        form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        mainWindow = std::make_unique<MainWindow>(*dialogs, files);
+        aboutWindow = &findWindow<AboutWindow>("Form2");
+        mainWindow->show();
+        mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
     }
 
     void cleanup() {
-        Form2 = nullptr;
-        Form1 = nullptr;
-        form2.reset();
-        form1.reset();
+        aboutWindow = nullptr;
+        mainWindow.reset();
     }
 
     void startScreenShowsPictureLinksAndButton() {
@@ -197,9 +193,9 @@ private slots:
         QCOMPARE(control<QLabel>("Image1")->pixmap().size(), QSize(497, 313));
         QCOMPARE(control<QLabel>("Label7")->text(), QString("www.kvarnol.cz"));
         QCOMPARE(control<QPushButton>("Button6")->text(), QString("pokračovat >> "));
-        QCOMPARE(form1->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
+        QCOMPARE(mainWindow->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
         QCOMPARE(control<QAction>("Oprogramu1")->text(), QString("&O programu"));
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(!aboutWindow->isVisible());
     }
 
     void controlsSitWhereTheyWereLaidOut_data() {
@@ -230,15 +226,15 @@ private slots:
     }
 
     void clientAreaIsTheOuterSizeLessTheFrame() {
-        QCOMPARE(form1->centralWidget()->size(), TForm1::DesignedClientSize);
-        QCOMPARE(TForm1::DesignedClientSize, QSize(514, 358));
+        QCOMPARE(mainWindow->centralWidget()->size(), MainWindow::DesignedClientSize);
+        QCOMPARE(MainWindow::DesignedClientSize, QSize(514, 358));
     }
 
     void aSmallWindowScrollsAndNothingMoves() {
         switchToWorkScreen();
-        auto* scrolling = qobject_cast<QScrollArea*>(form1->centralWidget());
+        auto* scrolling = qobject_cast<QScrollArea*>(mainWindow->centralWidget());
         QVERIFY(scrolling);
-        form1->resize(300, 200);
+        mainWindow->resize(300, 200);
         QTRY_VERIFY(scrolling->horizontalScrollBar()->isVisible());
         QVERIFY(scrolling->verticalScrollBar()->isVisible());
         QCOMPARE(control<QWidget>("Button4")->geometry(), QRect(384, 112, 97, 25));
@@ -269,27 +265,27 @@ private slots:
     }
 
     void switchShowsTheWorkScreenAndHidesTheAboutWindow() {
-        form1->Oprogramu1Click();
-        QVERIFY(Form2->isVisible());
+        control<QAction>("Oprogramu1")->trigger();
+        QVERIFY(aboutWindow->isVisible());
         switchToWorkScreen();
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(!aboutWindow->isVisible());
         for (const char* shown : {"GroupBox1", "GroupBox2", "Memo3", "Memo2", "Memo1"})
             QVERIFY2(control<QWidget>(shown)->isVisible(), shown);
         for (const char* hidden : {"Image1", "Label7", "Label8", "Button6"})
             QVERIFY2(!control<QWidget>(hidden)->isVisible(), hidden);
         QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
-        QCOMPARE(form1->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
+        QCOMPARE(mainWindow->windowTitle(), QString("Kvarnol - free - www.kvarnol.cz "));
     }
 
     void aboutShowsTheAboutWindowOnBothScreens() {
-        QVERIFY(Form2->isWindow());
-        QCOMPARE(Form2->size(), QSize(426, 299));
-        QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier); // the access key
-        QVERIFY(Form2->isVisible());
-        Form2->hide();
+        QVERIFY(aboutWindow->isWindow());
+        QCOMPARE(aboutWindow->size(), QSize(426, 299));
+        QTest::keyClick(mainWindow.get(), Qt::Key_O, Qt::AltModifier); // the access key
+        QVERIFY(aboutWindow->isVisible());
+        aboutWindow->hide();
         switchToWorkScreen();
         control<QAction>("Oprogramu1")->trigger();
-        QVERIFY(Form2->isVisible());
+        QVERIFY(aboutWindow->isVisible());
         // Choosing it again changes nothing: no new showing.
         int showings = 0;
         struct ShowCounter : QObject {
@@ -300,16 +296,16 @@ private slots:
                 return false;
             }
         } counter(showings);
-        Form2->installEventFilter(&counter);
+        aboutWindow->installEventFilter(&counter);
         control<QAction>("Oprogramu1")->trigger();
         QCOMPARE(showings, 0);
-        QVERIFY(Form2->isVisible());
+        QVERIFY(aboutWindow->isVisible());
     }
 
     void closingTheMainWindowEndsTheProgramWhileTheAboutWindowIsShown() {
-        form1->Oprogramu1Click();
+        control<QAction>("Oprogramu1")->trigger();
         bool programWentOn = false;
-        QTimer::singleShot(0, form1.get(), [this] { form1->close(); });
+        QTimer::singleShot(0, mainWindow.get(), [this] { mainWindow->close(); });
         QTimer::singleShot(5000, qApp, [&programWentOn] {
             programWentOn = true;
             QCoreApplication::quit();
@@ -345,7 +341,7 @@ private slots:
         QVERIFY(!upperButton->isEnabled());
         chooseType("ComboBox1", 2);
         QVERIFY(upperButton->isEnabled());
-        QVERIFY(form1->searchState().Marker1 == 0x53); // "S"
+        QVERIFY(mainWindow->searchState().Marker1 == 0x53); // "S"
     }
 
     void wholeScanInTheUpperPanel() {
@@ -383,11 +379,11 @@ private slots:
         switchToWorkScreen();
         chooseType("ComboBox1", 0);
         auto* status = control<QTextEdit>("Memo3");
-        DrawnWidgets drawing(form1.get());
+        DrawnWidgets drawing(mainWindow.get());
         QList<QWidget*> seen;
         bool progressShown = false;
         dialogs->whenFileDialogCloses = [&] {
-            seen = seenWidgets(form1.get());
+            seen = seenWidgets(mainWindow.get());
             drawing.recording = true;
         };
         TextPaintRecorder progress(status->viewport(), [&] {
@@ -413,12 +409,12 @@ private slots:
         const QString path = makeFile("nothing.BIN", 2000, {});
         switchToWorkScreen();
         chooseType("ComboBox2", 0);
-        DrawnWidgets drawing(form1.get());
+        DrawnWidgets drawing(mainWindow.get());
         QList<QWidget*> seen;
         QStringList notDrawn;
         dialogs->whileShowing = [&] {
             if (dialogs->pauses.isEmpty()) { // the message box
-                seen = seenWidgets(form1.get());
+                seen = seenWidgets(mainWindow.get());
                 drawing.recording = true;
                 return;
             }
@@ -532,7 +528,7 @@ private slots:
         QCOMPARE(dropDown->currentIndex(), 2);
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("5WK9 SIM266\r\n"));
         QVERIFY(dialogs->boxes.isEmpty());
-        QVERIFY(form1->searchState().UnknownTypeMode);
+        QVERIFY(mainWindow->searchState().UnknownTypeMode);
         QVERIFY(control<QPushButton>("Button5")->isEnabled());
     }
 
@@ -555,8 +551,8 @@ private slots:
                  "V souboru " + path +
                      " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
         QVERIFY(!buttonEnabledWhileShown); // no change event ran during the retry
-        QVERIFY(form1->searchState().UnknownTypeMode);
-        QVERIFY(!form1->searchState().ErrorShown);
+        QVERIFY(mainWindow->searchState().UnknownTypeMode);
+        QVERIFY(!mainWindow->searchState().ErrorShown);
     }
 
     void theRetryShowsTheTypeItReachedFromItsFirstLetter() {
@@ -622,11 +618,11 @@ private slots:
         chooseType("ComboBox2", 0);
         dialogs->whileShowing = [&] {
             QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
-            QTest::keyClick(form1.get(), Qt::Key_O, Qt::AltModifier);
+            QTest::keyClick(mainWindow.get(), Qt::Key_O, Qt::AltModifier);
         };
         runScan("Button5", path);
         QCOMPARE(dialogs->fileRequests.size(), 1);
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(!aboutWindow->isVisible());
     }
 };
 

@@ -5,8 +5,8 @@
 #include "FramePacer.h"
 #include "InputBlocker.h"
 #include "OpenDialog.h"
+#include "LinkLabel.h"
 #include "UrlRecorder.h"
-#include "WebLink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -157,11 +157,18 @@ private slots:
         QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
     }
 
-    void webAddressOpensWithTheWebScheme() {
+    // A link shows its address and opens it, with the web scheme, on a click
+    // of the left button anywhere in its box.
+    void linkShowsAndOpensItsAddress() {
         UrlRecorder browser;
         QDesktopServices::setUrlHandler("http", &browser, "open");
-        openWebAddress("www.kvarnol.cz");
+        QWidget window;
+        LinkLabel* link = placeLink(&window, "Link", {0, 0}, "www.kvarnol.cz", window.font());
+        QTest::mouseClick(link, Qt::RightButton);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(1, 1));
         QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(link->text(), QString("www.kvarnol.cz"));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(browser.opened, QList<QUrl>{QUrl("http://www.kvarnol.cz")});
     }
 

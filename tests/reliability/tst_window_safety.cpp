@@ -6,9 +6,8 @@
 #include "FakeUserDialogs.h"
 #include "FileSnapshot.h"
 #include "KernelWatch.h"
+#include "MainWindow.h"
 #include "MemoBox.h"
-#include "Unit1.h"
-#include "Unit2.h"
 #include "WindowDriver.h"
 
 #include <QComboBox>
@@ -31,11 +30,10 @@ class WindowSafetyTest : public QObject {
     QTemporaryDir folder;
     FakeUserDialogs dialogs;
     FailingFileSystem files;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> mainWindow;
 
     template <typename Control> Control* control(const char* name) {
-        return findControl<Control>(form1.get(), name);
+        return findControl<Control>(mainWindow.get(), name);
     }
 
     QString makeFile(const QString& name, const QByteArray& bytes) {
@@ -69,21 +67,13 @@ private slots:
         QVERIFY(folder.isValid());
         dialogs = FakeUserDialogs();
         files = FailingFileSystem();
-        form1 = std::make_unique<TForm1>(dialogs, files);
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        mainWindow = std::make_unique<MainWindow>(dialogs, files);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         QTest::mouseClick(control<QPushButton>("Button6"), Qt::LeftButton);
     }
 
-    void cleanup() {
-        Form2 = nullptr;
-        Form1 = nullptr;
-        form2.reset();
-        form1.reset();
-    }
+    void cleanup() { mainWindow.reset(); }
 
     void badInputGivesItsAnswerAndLeavesTheFileAsItWas_data() {
         using Make = MakeInput;

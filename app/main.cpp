@@ -1,6 +1,9 @@
+// Kvarnol: shows the identification of engine control-unit files, two of
+// them side by side. The main window runs until it is closed; nothing is
+// saved.
+
 #include "ApplicationSetup.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,17 +17,11 @@ void centreOnDesktop(QWidget& window) {
 
 } // namespace
 
-// Kvarnol: creates the main window, then the About window (hidden), and runs
-// until the main window is closed. Nothing is saved.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     setUpApplication(application);
 
-    TForm1 mainWindow;
-    Form1 = &mainWindow;
-    TForm2 aboutWindow;
-    Form2 = &aboutWindow;
-
+    MainWindow mainWindow;
     centreOnDesktop(mainWindow);
     mainWindow.show();
     mainWindow.activateWindow();

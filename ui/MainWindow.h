@@ -9,79 +9,38 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
-class EditableDropDown;
+class AboutWindow;
+class FilePanel;
 class LinkLabel;
 class MemoBox;
 class OpenDialog;
 class QAction;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenuBar;
 class QPushButton;
 
 // The main window. It opens on its start screen (a picture, two web links
 // and "pokračovat >> ") and switches once and for good to the work screen:
 // two file panels, each with its type drop-down and its "Otevřít / hledat"
 // button, and the status line below them. It owns the search state that
-// both panels share and is the window the search works on.
-class TForm1 : public QMainWindow, public kvarnol::SearchWindow {
+// both panels share, is the window the search works on, and owns the About
+// window.
+class MainWindow : public QMainWindow, public kvarnol::SearchWindow {
     Q_OBJECT
 
 public:
     // With the real dialogs and the real files.
-    TForm1();
+    MainWindow();
     // With dialogs and files put in by the caller, who keeps them alive.
-    TForm1(UserDialogs& dialogs, kvarnol::FileSystem& files);
-    ~TForm1() override;
+    MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files);
+    ~MainWindow() override;
 
     // The client area that the controls were placed in, less the menu bar.
     static const QSize DesignedClientSize;
 
-    // The start screen.
-    QLabel* Image1;
-    LinkLabel* Label7;
-    LinkLabel* Label8;
-    QPushButton* Button6;
-    // The work screen: the upper panel ...
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit2;
-    MemoBox* Memo2;
-    QLabel* Label5;
-    EditableDropDown* ComboBox1;
-    QLabel* Label2;
-    QLabel* Label1;
-    QPushButton* Button5;
-    // ... the lower panel ...
-    QGroupBox* GroupBox2;
-    QLineEdit* Edit1;
-    MemoBox* Memo1;
-    QLabel* Label6;
-    EditableDropDown* ComboBox2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QPushButton* Button4;
-    // ... and the status line.
-    MemoBox* Memo3;
-    // Both screens.
-    QMenuBar* MainMenu1;
-    QAction* Oprogramu1;
-    OpenDialog* OpenDialog1;
-
     const kvarnol::SearchState& searchState() const { return state_; }
-
-    // The handlers of the user's actions.
-    void FormCreate();
-    void Button6Click();
-    void Oprogramu1Click();
-    void Label7Click();
-    void Label8Click();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void Button5Click();
-    void Button4Click();
 
     // What the search does to the window.
     void clearResult(kvarnol::Panel panel) override;
@@ -102,44 +61,29 @@ public:
     void showMessage(const std::string& text) override;
 
 private:
-    using Handler = void (TForm1::*)();
-
-    // The controls of one file panel: the window's members of that panel.
-    struct FilePanel {
-        QGroupBox*& box;
-        QLineEdit*& path;
-        MemoBox*& result;
-        QLabel*& typeCaption;
-        EditableDropDown*& type;
-        QLabel*& sizeCaption;
-        QLabel*& size;
-        QPushButton*& button;
-    };
-    struct FilePanelDesign;
-
     // Either owns the dialogs and the files or borrows them.
-    TForm1(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDialogs,
-           std::unique_ptr<kvarnol::FileSystem> ownFiles, kvarnol::FileSystem* borrowedFiles);
+    MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDialogs,
+               std::unique_ptr<kvarnol::FileSystem> ownFiles, kvarnol::FileSystem* borrowedFiles);
 
     void createWindowFrame();
     QWidget* createCanvas();
     void createStartScreen(QWidget* canvas);
-    void createFilePanel(QWidget* canvas, const FilePanelDesign& design, const FilePanel& controls);
+    void createFilePanels(QWidget* canvas);
     void createStatusLine(QWidget* canvas);
     void setKeyboardOrder();
-    void connectHandlers();
-    FilePanel panel(kvarnol::Panel which);
+    void connectActions();
+    FilePanel& panel(kvarnol::Panel which) const;
 
-    template <typename Sender, typename Signal>
-    void onEvent(Sender* sender, Signal signal, Handler handler) {
-        connect(sender, signal, this, [this, handler] { runHandler(handler); });
-    }
-    void runHandler(Handler handler);
-
+    // The user's actions.
+    void showWorkScreen();
+    void showAbout();
+    void chooseType(kvarnol::Panel panel);
     void openAndScan(kvarnol::Panel panel);
+
+    // Runs an action of the user; see the definition.
+    void runAction(const std::function<void()>& action);
     std::optional<std::string> chooseFileToScan();
     void pauseWhileDone();
-
     void drawStatus();
     void drawPendingStatus();
 
@@ -149,12 +93,23 @@ private:
     kvarnol::FileSystem& files_;
     kvarnol::SearchState state_;
 
+    // The start screen.
+    QLabel* startPicture_;
+    LinkLabel* firstLink_;
+    LinkLabel* secondLink_;
+    QPushButton* continueButton_;
+    // The work screen.
+    FilePanel* upperPanel_;
+    FilePanel* lowerPanel_;
+    MemoBox* statusLine_;
+    // Both screens.
+    QAction* aboutAction_;
+    OpenDialog* openDialog_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
+
     // The status line's text is set far more often than a screen can show
     // it; the latest text waits here until its frame is due.
     QString pendingStatus_;
     bool statusPending_ = false;
     FramePacer statusFrames_;
 };
-
-// The main window of the program, created first at start-up.
-extern TForm1* Form1;

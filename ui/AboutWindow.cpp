@@ -1,11 +1,9 @@
-#include "Unit2.h"
+#include "AboutWindow.h"
 
 #include "ControlLayout.h"
 #include "LinkLabel.h"
 #include "MakerAddresses.h"
 #include "UiFonts.h"
-#include "Unit1.h"
-#include "WebLink.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -15,9 +13,7 @@
 
 #include <algorithm>
 
-TForm2* Form2 = nullptr;
-
-const QColor TForm2::SkyBlue = QColor(166, 202, 240);
+const QColor AboutWindow::SkyBlue = QColor(166, 202, 240);
 
 namespace {
 
@@ -26,7 +22,6 @@ using ControlLayout::placeLabel;
 using ControlLayout::setTextColour;
 
 const QColor Red = QColor(255, 0, 0);
-const QColor Blue = QColor(0, 0, 255);
 const QColor Black = QColor(0, 0, 0);
 constexpr int HeadingFontPixels = 16;
 
@@ -92,7 +87,8 @@ QLabel* placeWrappedLabel(QWidget* parent, const char* name, QPoint topLeft, int
 // A top-level window with neither parent nor owner: the window system keeps
 // it above no other window, so activating the main window brings the main
 // window in front of it.
-TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+AboutWindow::AboutWindow(QWidget& mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(Width, Height);
     setTextColour(this, QPalette::Window, SkyBlue);
@@ -107,69 +103,54 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     createProductTexts();
     createBackButton();
     createRemark();
-    connectHandlers();
 }
 
 // Inside a 1-pixel margin in the window's colour, a sunken edge surrounds
 // the client area, which is filled with the same colour.
-void TForm2::createClientArea() {
+void AboutWindow::createClientArea() {
     constexpr int Margin = 1;
-    ClientArea = place<QFrame>(this, "ClientArea",
-                               QRect(Margin, Margin, Width - 2 * Margin, Height - 2 * Margin));
-    ClientArea->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    ClientArea->setAutoFillBackground(true);
+    clientArea_ = place<QFrame>(this, "ClientArea",
+                                QRect(Margin, Margin, Width - 2 * Margin, Height - 2 * Margin));
+    clientArea_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    clientArea_->setAutoFillBackground(true);
 }
 
-void TForm2::createHeading() {
-    Label1 = placeLabel<QLabel>(ClientArea, "Label1", {248, 0}, MakerAddress::CompanyName,
-                                headingFont(true));
-    setTextColour(Label1, QPalette::WindowText, Red);
+void AboutWindow::createHeading() {
+    QLabel* companyName =
+        placeLabel(clientArea_, "Label1", {248, 0}, MakerAddress::CompanyName, headingFont(true));
+    setTextColour(companyName, QPalette::WindowText, Red);
 }
 
-void TForm2::createLinks() {
-    Label2 =
-        placeLabel<LinkLabel>(ClientArea, "Label2", {248, 16}, MakerAddress::First, linkFont());
-    Label3 =
-        placeLabel<LinkLabel>(ClientArea, "Label3", {248, 32}, MakerAddress::Second, linkFont());
-    Label4 =
-        placeLabel<LinkLabel>(ClientArea, "Label4", {248, 48}, MakerAddress::Third, linkFont());
-    Label5 =
-        placeLabel<LinkLabel>(ClientArea, "Label5", {336, 48}, MakerAddress::Fourth, linkFont());
-    for (QLabel* link : {Label2, Label3, Label4, Label5})
-        setTextColour(link, QPalette::WindowText, Blue);
+void AboutWindow::createLinks() {
+    placeLink(clientArea_, "Label2", {248, 16}, MakerAddress::First, linkFont());
+    placeLink(clientArea_, "Label3", {248, 32}, MakerAddress::Second, linkFont());
+    placeLink(clientArea_, "Label4", {248, 48}, MakerAddress::Third, linkFont());
+    placeLink(clientArea_, "Label5", {336, 48}, MakerAddress::Fourth, linkFont());
 }
 
-void TForm2::createProductTexts() {
-    Label6 = placeWrappedLabel(ClientArea, "Label6", {8, 66}, 408, UsageText);
-    Label8 = placeLabel<QLabel>(ClientArea, "Label8", {8, 0}, QStringLiteral("Kvarnol - free"),
-                                headingFont(false));
-    Label9 = placeWrappedLabel(ClientArea, "Label9", {8, 24}, 231, LicenceText);
+void AboutWindow::createProductTexts() {
+    placeWrappedLabel(clientArea_, "Label6", {8, 66}, 408, UsageText);
+    placeLabel(clientArea_, "Label8", {8, 0}, QStringLiteral("Kvarnol - free"), headingFont(false));
+    placeWrappedLabel(clientArea_, "Label9", {8, 24}, 231, LicenceText);
 }
 
-void TForm2::createBackButton() {
-    Button1 = place<QPushButton>(ClientArea, "Button1", QRect(176, 280, 75, 15));
-    Button1->setText(QStringLiteral("<< Zpět"));
-    Button1->setAutoDefault(true); // Enter presses it, as Space does
-    Button1->setFocus();
+void AboutWindow::createBackButton() {
+    backButton_ = place<QPushButton>(clientArea_, "Button1", QRect(176, 280, 75, 15));
+    backButton_->setText(QStringLiteral("<< Zpět"));
+    backButton_->setAutoDefault(true); // Enter presses it, as Space does
+    backButton_->setFocus();
+    connect(backButton_, &QPushButton::clicked, this, [this] { setShown(false); });
 }
 
-void TForm2::createRemark() {
-    GroupBox1 = place<QGroupBox>(ClientArea, "GroupBox1", QRect(3, 190, 418, 88));
-    GroupBox1->setTitle(QStringLiteral("Pro věčně nespokojené rypáky"));
-    setTextColour(GroupBox1, QPalette::WindowText, Red);
-    Label7 = placeWrappedLabel(GroupBox1, "Label7", {4, 17}, 412, RemarkText, tightFont());
-    setTextColour(Label7, QPalette::WindowText, Black);
+void AboutWindow::createRemark() {
+    auto* remarkBox = place<QGroupBox>(clientArea_, "GroupBox1", QRect(3, 190, 418, 88));
+    remarkBox->setTitle(QStringLiteral("Pro věčně nespokojené rypáky"));
+    setTextColour(remarkBox, QPalette::WindowText, Red);
+    QLabel* remark = placeWrappedLabel(remarkBox, "Label7", {4, 17}, 412, RemarkText, tightFont());
+    setTextColour(remark, QPalette::WindowText, Black);
 }
 
-void TForm2::connectHandlers() {
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Label2, &LinkLabel::clicked, this, &TForm2::Label2Click);
-    connect(Label3, &LinkLabel::clicked, this, &TForm2::Label3Click);
-    connect(Label4, &LinkLabel::clicked, this, &TForm2::Label4Click);
-    connect(Label5, &LinkLabel::clicked, this, &TForm2::Label5Click);
-}
-
-void TForm2::setShown(bool shown) {
+void AboutWindow::setShown(bool shown) {
     if (isVisible() == shown)
         return;
     if (shown) {
@@ -180,11 +161,11 @@ void TForm2::setShown(bool shown) {
     }
     const bool wasActive = isActiveWindow();
     setVisible(false);
-    if (wasActive && Form1)
-        Form1->activateWindow();
+    if (wasActive)
+        mainWindow_.activateWindow();
 }
 
-void TForm2::setVisible(bool visible) {
+void AboutWindow::setVisible(bool visible) {
     if (visible && !placed_)
         placeOverMainWindow();
     QWidget::setVisible(visible);
@@ -192,10 +173,8 @@ void TForm2::setVisible(bool visible) {
 
 // Centred over the main window's outer frame, never above or left of the
 // desktop's origin.
-void TForm2::placeOverMainWindow() {
-    if (!Form1)
-        return;
-    const QRect main = Form1->frameGeometry();
+void AboutWindow::placeOverMainWindow() {
+    const QRect main = mainWindow_.frameGeometry();
     const int left = main.left() + (main.width() - Width) / 2;
     const int top = main.top() + (main.height() - Height) / 2;
     move(std::max(left, 0), std::max(top, 0));
@@ -203,27 +182,7 @@ void TForm2::placeOverMainWindow() {
 }
 
 // Only the main window ends the program; a close request here hides this one.
-void TForm2::closeEvent(QCloseEvent* event) {
+void AboutWindow::closeEvent(QCloseEvent* event) {
     setShown(false);
     event->accept();
-}
-
-void TForm2::Button1Click() {
-    Form2->setShown(false);
-}
-
-void TForm2::Label2Click() {
-    openWebAddress(MakerAddress::First);
-}
-
-void TForm2::Label3Click() {
-    openWebAddress(MakerAddress::Second);
-}
-
-void TForm2::Label4Click() {
-    openWebAddress(MakerAddress::Third);
-}
-
-void TForm2::Label5Click() {
-    openWebAddress(MakerAddress::Fourth);
 }

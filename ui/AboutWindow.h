@@ -2,17 +2,14 @@
 
 #include <QWidget>
 
-class LinkLabel;
 class QFrame;
-class QGroupBox;
-class QLabel;
 class QPushButton;
 
 // The About window: a small borderless sky-blue panel that names the
 // product and its maker, links to the maker's web sites and tells what the
 // program is for. It is a window of its own that does not block the main
 // window; only its back button takes the keyboard focus.
-class TForm2 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -21,21 +18,9 @@ public:
     static constexpr int Height = 299;
     static const QColor SkyBlue;
 
-    TForm2();
-
-    // The client area with its sunken edge; the controls sit on it.
-    QFrame* ClientArea;
-    QLabel* Label1;
-    LinkLabel* Label2;
-    LinkLabel* Label3;
-    LinkLabel* Label4;
-    LinkLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label8;
-    QLabel* Label9;
-    QPushButton* Button1;
-    QGroupBox* GroupBox1;
-    QLabel* Label7;
+    // `mainWindow` is the window this one is first placed over, and the one
+    // that becomes active when this one is hidden while active.
+    explicit AboutWindow(QWidget& mainWindow);
 
     // Shows or hides the window; setting the state it already has does
     // nothing (a shown window is not brought to the front).
@@ -44,13 +29,6 @@ public:
     // The window is placed over the main window when it is first shown and
     // keeps that place afterwards.
     void setVisible(bool visible) override;
-
-    // The handlers of the user's actions.
-    void Button1Click();
-    void Label2Click();
-    void Label3Click();
-    void Label4Click();
-    void Label5Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,11 +40,11 @@ private:
     void createProductTexts();
     void createBackButton();
     void createRemark();
-    void connectHandlers();
     void placeOverMainWindow();
 
+    QWidget& mainWindow_;
     bool placed_ = false;
+    // The client area with its sunken edge; the controls sit on it.
+    QFrame* clientArea_;
+    QPushButton* backButton_;
 };
-
-// The About window of the program, created at start-up.
-extern TForm2* Form2;

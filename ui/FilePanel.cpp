@@ -1,0 +1,146 @@
+#include "FilePanel.h"
+
+#include "ControlLayout.h"
+#include "EditableDropDown.h"
+#include "MemoBox.h"
+#include "UiFonts.h"
+
+#include "ControlUnitType.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using ControlLayout::place;
+using ControlLayout::placeLabel;
+
+constexpr QSize PanelSize(497, 153);
+constexpr int ResultFontPixels = 19;
+constexpr int ListRows = 8;
+constexpr int ListRowHeight = 13;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+FilePanel::FilePanel(QWidget* parent, const Design& design) : QGroupBox(parent) {
+    setObjectName(QLatin1String(design.names.panel));
+    setGeometry(QRect(design.topLeft, PanelSize));
+    setTitle(design.caption);
+    createPath(design);
+    createResult(design);
+    createType(design);
+    createSize(design);
+    createButton(design);
+
+    setTabOrder(result_, button_);
+    setTabOrder(button_, path_);
+    setTabOrder(path_, type_);
+    connect(type_, &EditableDropDown::changed, this, &FilePanel::typeChosen);
+    connect(button_, &QPushButton::clicked, this, &FilePanel::openClicked);
+}
+
+void FilePanel::createPath(const Design& design) {
+    path_ = place<QLineEdit>(this, design.names.path, QRect(4, 16, 488, 21));
+    path_->setFont(UiFonts::sansSerif(design.pathFontPixels));
+}
+
+void FilePanel::createResult(const Design& design) {
+    result_ = place<MemoBox>(this, design.names.result, QRect(4, 40, 369, 105));
+    result_->setFont(UiFonts::sansSerif(ResultFontPixels));
+    result_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    result_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    result_->setLineWrapMode(QTextEdit::WidgetWidth);
+    ControlLayout::setTextColour(result_, QPalette::Text, design.resultText);
+}
+
+// The drop-down lists the known types (and "Neznámý typ" where the panel
+// offers it) and starts with the first type's text and no item selected.
+void FilePanel::createType(const Design& design) {
+    typeCaption_ = placeLabel(this, design.names.typeCaption, {376, 40},
+                              QStringLiteral("Typ řídící jednotky"), UiFonts::sansSerif());
+    type_ = place<EditableDropDown>(this, design.names.type, QRect(375, 56, 118, 21));
+    for (const auto& type : kvarnol::controlUnitTypes)
+        type_->addItem(fromUtf8(type.displayName));
+    if (design.offersUnknownType)
+        type_->addItem(fromUtf8(kvarnol::unknownTypeDisplayName));
+    type_->setMaxVisibleItems(ListRows);
+    type_->fitListToItems(ListRowHeight);
+    type_->setItemIndex(-1);
+    type_->setText(fromUtf8(kvarnol::controlUnitTypes[0].displayName));
+}
+
+void FilePanel::createSize(const Design& design) {
+    sizeCaption_ = placeLabel(this, design.names.sizeCaption, {376, 88},
+                              QStringLiteral("Velikost:"), UiFonts::sansSerif());
+    size_ = placeLabel(this, design.names.size, {420, 88}, QString(), UiFonts::sansSerif());
+}
+
+// Disabled until the drop-down is first changed: a scan needs a type.
+void FilePanel::createButton(const Design& design) {
+    button_ = place<QPushButton>(this, design.names.button, QRect(384, 112, 97, 25));
+    button_->setText(QStringLiteral("Otevřít / hledat"));
+    button_->setAutoDefault(true);
+    button_->setEnabled(false);
+}
+
+void FilePanel::clearResult() {
+    result_->clear();
+}
+
+void FilePanel::appendResultLine(const QString& line) {
+    result_->appendLine(line);
+}
+
+bool FilePanel::resultIsEmpty() const {
+    return result_->document()->isEmpty();
+}
+
+void FilePanel::repaintResult() {
+    result_->repaint();
+}
+
+void FilePanel::setButtonEnabled(bool enabled) {
+    button_->setEnabled(enabled);
+}
+
+void FilePanel::setPath(const QString& path) {
+    path_->setText(path);
+    path_->setCursorPosition(0);
+}
+
+void FilePanel::setSizeText(const QString& text) {
+    ControlLayout::sizeToText(size_, text);
+}
+
+void FilePanel::repaintSize() {
+    size_->repaint();
+}
+
+QString FilePanel::typeText() const {
+    return type_->text();
+}
+
+int FilePanel::typeIndex() const {
+    return type_->itemIndex();
+}
+
+void FilePanel::setTypeIndex(int index) {
+    type_->setItemIndex(index);
+}
+
+void FilePanel::repaintType() {
+    type_->repaint();
+}
+
+QWidget* FilePanel::firstInTabOrder() const {
+    return result_;
+}
+
+QWidget* FilePanel::lastInTabOrder() const {
+    return type_;
+}
