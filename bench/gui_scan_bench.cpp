@@ -40,7 +40,7 @@ private:
     QString fileName_;
 };
 
-// The control of the window with this objectName, as the rules name it.
+// The control of the window with this objectName (docs/ARCHITECTURE.md).
 template <typename Control> Control* control(const QWidget& window, const char* name) {
     auto* found = window.findChild<Control*>(QLatin1String(name));
     if (!found)

@@ -25,8 +25,8 @@ public:
         int pathFontPixels;
         QColor resultText;
         bool offersUnknownType; // the fifth item of the drop-down
-        // The objectNames of the panel and its controls, which the rules of
-        // the window name them by.
+        // The objectNames of the panel and its controls, by which the tests
+        // know them (docs/ARCHITECTURE.md has the table).
         struct Names {
             const char* panel;
             const char* path;
