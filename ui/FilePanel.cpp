@@ -7,8 +7,11 @@
 
 #include "ControlUnitType.h"
 
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace {
@@ -40,6 +43,12 @@ FilePanel::FilePanel(QWidget* parent, const Design& design) : QGroupBox(parent) 
     setTabOrder(result_, button_);
     setTabOrder(button_, path_);
     setTabOrder(path_, type_);
+    // A file dropped anywhere on the panel is the panel's, not text for
+    // one of its boxes.
+    setAcceptDrops(true);
+    for (QWidget* box : {static_cast<QWidget*>(path_), result_->viewport(),
+                         static_cast<QWidget*>(type_->lineEdit())})
+        box->setAcceptDrops(false);
     connect(type_, &EditableDropDown::changed, this, &FilePanel::typeChosen);
     connect(button_, &QPushButton::clicked, this, &FilePanel::openClicked);
 }
@@ -143,4 +152,42 @@ QWidget* FilePanel::firstInTabOrder() const {
 
 QWidget* FilePanel::lastInTabOrder() const {
     return type_;
+}
+
+// One local file, while the panel's button is enabled; anything else is
+// refused, and the cursor says so.
+std::optional<QString> FilePanel::fileToTake(const QMimeData* dragged) const {
+    if (!button_->isEnabled() || !isVisible() || !dragged->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = dragged->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.front().toLocalFile();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+void FilePanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (fileToTake(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FilePanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (fileToTake(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FilePanel::dropEvent(QDropEvent* event) {
+    const auto path = fileToTake(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit fileDropped(*path);
 }

@@ -5,8 +5,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 class EditableDropDown;
 class MemoBox;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,6 +68,13 @@ public:
 signals:
     void typeChosen();  // the user picked or edited the drop-down's item
     void openClicked(); // "Otevřít / hledat"
+    // A local file was dropped on the panel while its button was enabled.
+    void fileDropped(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createPath(const Design& design);
@@ -72,6 +82,8 @@ private:
     void createType(const Design& design);
     void createSize(const Design& design);
     void createButton(const Design& design);
+    // The file that a drag brings, if the panel takes it.
+    std::optional<QString> fileToTake(const QMimeData* dragged) const;
 
     QLineEdit* path_;
     MemoBox* result_;

@@ -12,6 +12,7 @@
 #include "QtUserDialogs.h"
 #include "UiFonts.h"
 
+#include "ControlUnitType.h"
 #include "IoError.h"
 #include "OpenAndScan.h"
 #include "Texts.h"
@@ -188,8 +189,12 @@ void MainWindow::connectActions() {
     onAction(continueButton_, &QPushButton::clicked, [this] { showWorkScreen(); });
     onAction(aboutAction_, &QAction::triggered, [this] { showAbout(); });
     for (const Panel which : {Panel::Upper, Panel::Lower}) {
-        onAction(&panel(which), &FilePanel::typeChosen, [this, which] { chooseType(which); });
-        onAction(&panel(which), &FilePanel::openClicked, [this, which] { openAndScan(which); });
+        FilePanel* filePanel = &panel(which);
+        onAction(filePanel, &FilePanel::typeChosen, [this, which] { chooseType(which); });
+        onAction(filePanel, &FilePanel::openClicked, [this, which] { openAndScan(which); });
+        connect(filePanel, &FilePanel::fileDropped, this, [this, which](const QString& path) {
+            runAction([this, which, path] { scanPickedFile(which, path); });
+        });
     }
 }
 
@@ -242,19 +247,33 @@ void MainWindow::chooseType(Panel which) {
 // scanned, rather than scanning the name the dialog held before (or
 // failing on an empty one). So the dialog comes before anything else.
 void MainWindow::openAndScan(Panel which) {
-    const auto path = chooseFileToScan();
-    if (!path)
-        return;
-    kvarnol::OpenAndScan(state_, *this, files_).run(which, *path);
+    drawPendingStatus();
+    if (openDialog_->execute())
+        scanPickedFile(which, openDialog_->fileName());
+}
+
+// However the user picked the file, the open dialog offers it the next time.
+void MainWindow::scanPickedFile(Panel which, const QString& path) {
+    openDialog_->remember(path);
+    kvarnol::OpenAndScan(state_, *this, files_).run(which, QFile::encodeName(path).toStdString());
     pauseWhileDone();
     kvarnol::showReady(*this);
 }
 
-std::optional<std::string> MainWindow::chooseFileToScan() {
-    drawPendingStatus();
-    if (!openDialog_->execute())
-        return std::nullopt;
-    return QFile::encodeName(openDialog_->fileName()).toStdString();
+bool MainWindow::openFiles(const QString& original, const std::optional<QString>& tuned) {
+    runAction([this] { showWorkScreen(); });
+    upperPanel_->setTypeIndex(kvarnol::unknownTypeIndex);
+    runAction([this] { chooseType(Panel::Upper); });
+    runAction([this, &original] { scanPickedFile(Panel::Upper, original); });
+    if (!tuned)
+        return true;
+    const int typeReached = upperPanel_->typeIndex();
+    if (typeReached < 0 || typeReached >= static_cast<int>(kvarnol::controlUnitTypes.size()))
+        return false;
+    lowerPanel_->setTypeIndex(typeReached);
+    runAction([this] { chooseType(Panel::Lower); });
+    runAction([this, &tuned] { scanPickedFile(Panel::Lower, *tuned); });
+    return true;
 }
 
 // "hotovo" stays on the status line for half a second after a scan.

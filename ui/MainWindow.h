@@ -42,6 +42,13 @@ public:
 
     const kvarnol::SearchState& searchState() const { return state_; }
 
+    // The files given when the program starts, opened on the work screen:
+    // the upper panel identifies the original as "Neznámý typ" does, and the
+    // lower panel then scans the tuned file, if there is one, with the type
+    // the upper panel ended on. False when the upper panel ended on no type,
+    // so that the tuned file was not scanned.
+    bool openFiles(const QString& original, const std::optional<QString>& tuned);
+
     // What the search does to the window.
     void clearResult(kvarnol::Panel panel) override;
     void appendResultLine(kvarnol::Panel panel, const std::string& text) override;
@@ -79,10 +86,10 @@ private:
     void showAbout();
     void chooseType(kvarnol::Panel panel);
     void openAndScan(kvarnol::Panel panel);
+    void scanPickedFile(kvarnol::Panel panel, const QString& path);
 
     // Runs an action of the user; see the definition.
     void runAction(const std::function<void()>& action);
-    std::optional<std::string> chooseFileToScan();
     void pauseWhileDone();
     void drawStatus();
     void drawPendingStatus();

@@ -16,6 +16,9 @@ public:
 
     // Runs the dialog; true when the user confirmed a name.
     bool execute();
+    // A file chosen another way (dropped, or given on the command line), as
+    // if it had been confirmed here: the dialog offers it the next time.
+    void remember(const QString& fileName) { fileName_ = fileName; }
 
     QString fileName() const { return fileName_; }
     QString selectedFilter() const { return selectedFilter_; }

@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,6 +125,27 @@ QString describe(const QWidget* widget) {
     return QString("%1 in %2")
         .arg(widget->metaObject()->className(),
              owner ? owner->objectName() : QString("no control"));
+}
+
+// What the user drags: the addresses of files, or of anything else.
+std::unique_ptr<QMimeData> draggedUrls(const QList<QUrl>& urls) {
+    auto dragged = std::make_unique<QMimeData>();
+    dragged->setUrls(urls);
+    return dragged;
+}
+
+// Drags `dragged` onto `target` and drops it there, as the desktop does.
+// Whether the drag was taken (the cursor shows a drop may follow).
+bool dragAndDrop(QWidget* target, const QMimeData& dragged) {
+    const QPointF middle = QRectF(target->rect()).center();
+    QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(middle, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return true;
 }
 
 } // namespace
@@ -428,6 +451,88 @@ private slots:
         QCOMPARE(dialogs->pauses.size(), 1);
         QVERIFY(seen.contains(control<QWidget>("Memo2")));
         QVERIFY2(notDrawn.isEmpty(), qPrintable(notDrawn.join(", ")));
+    }
+
+    // kvarnol ORIGINAL [TUNED]: the original found as "Neznámý typ" finds
+    // it, the tuned file as the same type; each dialog offers its file next.
+    void filesGivenAtTheStartAreIdentifiedInBothPanels_data() {
+        QTest::addColumn<bool>("withTuned");
+        QTest::newRow("original alone") << false;
+        QTest::newRow("original and tuned") << true;
+    }
+
+    void filesGivenAtTheStartAreIdentifiedInBothPanels() {
+        QFETCH(bool, withTuned);
+        const QString original = makeFile("original.bin", 300, {{100, "0261 ME7.5 1037"}});
+        const QString tuned = makeFile("tuned.bin", 300, {{120, "0261 ME7.5 1038"}});
+        QVERIFY(mainWindow->openFiles(original, withTuned ? std::optional(tuned) : std::nullopt));
+
+        QVERIFY(control<QWidget>("GroupBox1")->isVisible()); // the work screen
+        QCOMPARE(control<MemoBox>("Memo2")->text(), QString("0261 ME7.5 1037\r\n"));
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QString("Bosch Motronic ME7.xx"));
+        QCOMPARE(control<MemoBox>("Memo1")->text(),
+                 withTuned ? QString("0261 ME7.5 1038\r\n") : QString());
+        QCOMPARE(control<QComboBox>("ComboBox2")->currentIndex(), withTuned ? 1 : -1);
+        QCOMPARE(control<QComboBox>("ComboBox2")->currentText(),
+                 withTuned ? QString("Bosch Motronic ME7.xx") : QString("Bosch EDCxxx"));
+        QVERIFY(dialogs->boxes.isEmpty());
+        QVERIFY(control<QPushButton>("Button5")->isEnabled());
+        dialogs->nextFile = std::nullopt;
+        QTest::mouseClick(control<QPushButton>("Button5"), Qt::LeftButton);
+        QCOMPARE(dialogs->fileRequests.last().fileName, withTuned ? tuned : original);
+    }
+
+    void aTunedFileIsNotScannedWhenTheOriginalYieldsNoType() {
+        const QString original = makeFile("original.bin", 300, {});
+        const QString tuned = makeFile("tuned.bin", 300, {{120, "0261 ME7.5 1038"}});
+        QVERIFY(!mainWindow->openFiles(original, tuned));
+        QCOMPARE(dialogs->boxes.size(), 1); // no control unit in the original
+        QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>("Edit1")->text().isEmpty());
+    }
+
+    // A file dropped anywhere on a panel whose button is enabled is scanned
+    // there, as if it had been picked in the open dialog.
+    void aDroppedFileIsScannedInItsPanel() {
+        const QString path = makeFile("dropped.bin", 300, {{100, "SIM 5WK9"}});
+        switchToWorkScreen();
+        chooseType("ComboBox2", 2);
+        const auto dragged = draggedUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dragAndDrop(control<QTextEdit>("Memo1")->viewport(), *dragged));
+        QCOMPARE(control<MemoBox>("Memo1")->text(), QString("SIM 5WK9\r\n"));
+        QCOMPARE(control<QLineEdit>("Edit1")->text(), path);
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+        dialogs->nextFile = std::nullopt;
+        QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
+        QCOMPARE(dialogs->fileRequests.last().fileName, path);
+    }
+
+    void dropsThatAreRefusedChangeNothing_data() {
+        QTest::addColumn<QString>("situation");
+        for (const char* situation :
+             {"start screen", "button disabled", "two files", "web address", "folder"})
+            QTest::newRow(situation) << QString(situation);
+    }
+
+    void dropsThatAreRefusedChangeNothing() {
+        QFETCH(QString, situation);
+        const QString path = makeFile("dropped.bin", 300, {{100, "SIM 5WK9"}});
+        QList<QUrl> urls{QUrl::fromLocalFile(path)};
+        if (situation != "start screen")
+            switchToWorkScreen();
+        if (situation != "button disabled" && situation != "start screen")
+            chooseType("ComboBox2", 2);
+        if (situation == "two files")
+            urls.append(QUrl::fromLocalFile(makeFile("second.bin", 300, {})));
+        if (situation == "web address")
+            urls = {QUrl("http://www.kvarnol.cz/firmware.bin")};
+        if (situation == "folder")
+            urls = {QUrl::fromLocalFile(folder.path())};
+
+        QVERIFY(!dragAndDrop(control<QTextEdit>("Memo1")->viewport(), *draggedUrls(urls)));
+        QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>("Edit1")->text().isEmpty());
+        QVERIFY(control<QLabel>("Label4")->text().isEmpty());
     }
 
     void wholeScanInTheLowerPanelFindsEveryMatch() {
