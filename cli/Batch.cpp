@@ -1,6 +1,7 @@
 #include "Batch.h"
 #include "OrderedWorkers.h"
 #include "ProgressLine.h"
+#include "StandardOutput.h"
 
 #include <algorithm>
 #include <iostream>
@@ -52,8 +53,10 @@ ExitStatus runBatch(const BatchOptions& options) {
     const unsigned threads = scanningThreads(options);
     PosixFileSystem files;
     FileWalk walk(options.arguments, options.walk, files);
-    const auto writer = makeReportWriter(options.output, std::cout, std::cerr);
-    const bool outputOnTerminal = ::isatty(STDOUT_FILENO) == 1;
+    OutputOptions output = options.output;
+    output.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    output.errorsIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    const auto writer = makeReportWriter(output, std::cout, std::cerr);
     ProgressLine progress;
     Tally tally;
 
@@ -61,13 +64,16 @@ ExitStatus runBatch(const BatchOptions& options) {
         [&] { return walk.next(); },
         [&](const WalkItem& item) { return identifyItem(item, options.identify); },
         [&](const FileReport& report) {
-            if (outputOnTerminal || report.error)
+            if (output.outIsTerminal || report.error)
                 progress.clear();
             writer->write(report);
             tally.count(report);
             progress.show(tally.files(), report.path);
+            return standardOutputWritten(); // no use scanning on for output that is lost
         },
         threads);
+    if (!standardOutputWritten())
+        return UsageErrorOrFailure;
     return tally.exitStatus();
 }
 

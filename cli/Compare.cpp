@@ -1,9 +1,13 @@
 #include "Compare.h"
+#include "StandardOutput.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <iostream>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kvarnol::cli {
 
@@ -96,8 +100,13 @@ bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
     });
 }
 
-void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out) {
-    out << "original: " << original.path << '\n' << "tuned:    " << tuned.path << '\n';
+void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
+                     bool toTerminal) {
+    const auto shown = [toTerminal](const std::string& path) {
+        return toTerminal ? nameForTerminal(path) : path;
+    };
+    out << "original: " << shown(original.path) << '\n'
+        << "tuned:    " << shown(tuned.path) << '\n';
     const std::vector<Row> rows = rowsOf(original, tuned);
     std::size_t labelWidth = 0;
     for (const Row& row : rows)
@@ -124,10 +133,12 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     } else if (failed) {
         for (const FileReport* report : {&original, &tuned})
             if (report->error)
-                printError(*report, std::cerr);
+                printError(*report, std::cerr, ::isatty(STDERR_FILENO) == 1);
     } else {
-        printComparison(original, tuned, std::cout);
+        printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1);
     }
+    if (!standardOutputWritten())
+        return UsageErrorOrFailure;
     if (failed)
         return UsageErrorOrFailure;
     return agree ? Success : NotEverythingIdentified;

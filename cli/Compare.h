@@ -16,7 +16,9 @@ bool identificationsAgree(const FileReport& original, const FileReport& tuned);
 // For a person: both sides line by line, each line that differs marked with
 // "!", both of its texts one above the other and a caret under the first
 // character that differs.
-void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out);
+// `toTerminal`: file names are shown as nameForTerminal() says.
+void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
+                     bool toTerminal);
 
 // Identifies both files and tells whether they agree, in plain text or
 // (with `format` Json) as {"agree", "original", "tuned"}.

@@ -38,8 +38,10 @@ std::optional<WalkItem> FileWalk::next() {
         if (nextArgument_ == arguments_.size())
             return std::nullopt;
         const std::string& argument = arguments_[nextArgument_++];
-        if (!options_.recursive || !isFolder(argument))
+        if (!isFolder(argument))
             return WalkItem{argument, std::nullopt};
+        if (!options_.recursive)
+            return WalkItem{argument, "is a folder (use -r to walk it)"};
         if (auto failure = enter(argument))
             return failure;
     }

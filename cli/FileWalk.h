@@ -23,8 +23,8 @@ struct WalkOptions {
 };
 
 // The files that the arguments stand for, one at a time, in the order of
-// the arguments. An argument that is no folder, or any argument without
-// `recursive`, stands for itself. A folder stands for the regular files
+// the arguments. An argument that is no folder stands for itself; a folder
+// without `recursive` is a failure that says to use -r. A folder stands for the regular files
 // below it, sorted by path; symbolic links inside it are not followed, and
 // devices and pipes are left out. A folder that cannot be listed is
 // reported and the walk goes on with what follows it.

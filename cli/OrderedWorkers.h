@@ -12,15 +12,15 @@ namespace kvarnol::cli {
 
 // Runs `work` on each item that `next` yields, on `threads` threads at
 // once, and hands the results to `deliver` on the calling thread, in the
-// order of the items. `next` is called by one thread at a time. At most
-// twice as many items as threads are taken and not yet delivered, so memory
-// stays the same however many items there are. With no threads, everything
-// runs on the calling thread.
+// order of the items, until `deliver` returns false. `next` is called by one thread at a time. At
+// most twice as many items as threads are taken and not yet delivered, so memory stays the same
+// however many items there are. With no threads, everything runs on the calling thread.
 template <typename Item, typename Result, typename Next, typename Work, typename Deliver>
 void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
     if (threads == 0) {
         while (std::optional<Item> item = next())
-            deliver(work(*item));
+            if (!deliver(work(*item)))
+                return;
         return;
     }
     const std::size_t window = 2 * static_cast<std::size_t>(threads);
@@ -65,7 +65,13 @@ void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
         ++delivered;
         changed.notify_all();
         lock.unlock();
-        deliver(result.mapped());
+        if (!deliver(result.mapped())) {
+            // The workers finish the items they have and take no more.
+            lock.lock();
+            exhausted = true;
+            changed.notify_all();
+            return;
+        }
     }
 }
 

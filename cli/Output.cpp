@@ -1,5 +1,6 @@
 #include "Output.h"
 #include "Csv.h"
+#include "TerminalText.h"
 
 namespace kvarnol::cli {
 
@@ -35,14 +36,15 @@ void addFinding(ordered_json& object, const TypeFinding* finding) {
 
 class PlainWriter : public ReportWriter {
 public:
-    PlainWriter(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+    PlainWriter(std::ostream& out, std::ostream& errors, const OutputOptions& options)
+        : out_(out), errors_(errors), options_(options) {}
 
     // "FILE: TYPE" and one "@POSITION  TEXT" line per identification; a file
     // that several types match says so and lists each type's lines.
     void write(const FileReport& report) override {
         if (report.error)
-            return printError(report, errors_);
-        out_ << report.path << ": ";
+            return printError(report, errors_, options_.errorsIsTerminal);
+        out_ << (options_.outIsTerminal ? nameForTerminal(report.path) : report.path) << ": ";
         if (report.findings.empty()) {
             out_ << "no identification found\n";
         } else if (report.findings.size() == 1) {
@@ -86,6 +88,7 @@ private:
 
     std::ostream& out_;
     std::ostream& errors_;
+    OutputOptions options_;
 };
 
 class JsonWriter : public ReportWriter {
@@ -107,8 +110,9 @@ private:
 // nothing give no record.
 class CsvWriter : public ReportWriter {
 public:
-    CsvWriter(std::ostream& out, std::ostream& errors, bool evidence)
-        : out_(out), errors_(errors), evidence_(evidence) {
+    CsvWriter(std::ostream& out, std::ostream& errors, const OutputOptions& options)
+        : out_(out), errors_(errors), evidence_(options.evidence),
+          errorsIsTerminal_(options.errorsIsTerminal) {
         std::vector<std::string> header{"file", "type", "type_id", "position", "identification"};
         if (evidence_)
             header.insert(header.end(), {"window_first", "window_last", "dump_first", "dump"});
@@ -117,7 +121,7 @@ public:
 
     void write(const FileReport& report) override {
         if (report.error)
-            return printError(report, errors_);
+            return printError(report, errors_, errorsIsTerminal_);
         for (const TypeFinding& finding : report.findings)
             for (const Identification& identification : finding.identifications)
                 writeCsvRecord(out_, record(report.path, finding.type, identification));
@@ -142,6 +146,7 @@ private:
     std::ostream& out_;
     std::ostream& errors_;
     bool evidence_;
+    bool errorsIsTerminal_;
 };
 
 } // namespace
@@ -152,11 +157,11 @@ std::unique_ptr<ReportWriter> makeReportWriter(const OutputOptions& options, std
     case OutputFormat::Json:
         return std::make_unique<JsonWriter>(out, options.jsonShape);
     case OutputFormat::Csv:
-        return std::make_unique<CsvWriter>(out, errors, options.evidence);
+        return std::make_unique<CsvWriter>(out, errors, options);
     case OutputFormat::Plain:
         break;
     }
-    return std::make_unique<PlainWriter>(out, errors);
+    return std::make_unique<PlainWriter>(out, errors, options);
 }
 
 ordered_json toJson(const FileReport& report, JsonShape shape) {
@@ -186,8 +191,9 @@ std::string jsonLine(const ordered_json& object) {
     return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-void printError(const FileReport& report, std::ostream& errors) {
-    errors << report.path << ": error: " << *report.error << '\n';
+void printError(const FileReport& report, std::ostream& errors, bool toTerminal) {
+    errors << (toTerminal ? nameForTerminal(report.path) : report.path)
+           << ": error: " << *report.error << '\n';
     errors.flush();
 }
 

@@ -27,6 +27,10 @@ struct OutputOptions {
     OutputFormat format = OutputFormat::Plain;
     JsonShape jsonShape = JsonShape::OneType;
     bool evidence = false; // CSV: the columns of the evidence
+    // Plain output and error messages: file names go to a terminal, and are
+    // shown as nameForTerminal() says.
+    bool outIsTerminal = false;
+    bool errorsIsTerminal = false;
 };
 
 // Reports go to `out`; failed files go to `errors` in plain and CSV output,
@@ -41,6 +45,6 @@ nlohmann::ordered_json toJson(const FileReport& report, JsonShape shape);
 std::string jsonLine(const nlohmann::ordered_json& object);
 
 // "FILE: error: MESSAGE", as a failed file is told in plain and CSV output.
-void printError(const FileReport& report, std::ostream& errors);
+void printError(const FileReport& report, std::ostream& errors, bool toTerminal);
 
 } // namespace kvarnol::cli

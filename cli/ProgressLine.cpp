@@ -1,4 +1,5 @@
 #include "ProgressLine.h"
+#include "TerminalText.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ void ProgressLine::show(std::size_t done, const std::string& path) {
     if (visible_ && now - drawn_ < redrawInterval)
         return;
     draw("kvarnol-id: " + std::to_string(done) + (done == 1 ? " file" : " files") + " done, last " +
-         path);
+         nameForTerminal(path));
     drawn_ = now;
 }
 

@@ -52,7 +52,7 @@ std::string typeOptionHelp() {
     return help;
 }
 
-constexpr const char* outputHelp = R"(Output:
+constexpr const char* outputHelp = R"help(Output:
   For each file, in the order given, the line "FILE: TYPE" and then one line
   "  @POSITION  IDENTIFICATION" per match, POSITION being the 1-based position
   of the marker's first byte in the file; or "FILE: no identification found".
@@ -77,9 +77,13 @@ constexpr const char* outputHelp = R"(Output:
   "<" the original's text, ">" the tuned file's, and "^" the first character
   that differs. With --json: {"agree": true|false, "original": {...},
   "tuned": {...}}, each side an object as above.
-  A folder that cannot be read, with -r, is told like a file that fails.
-  On a terminal, a batch that runs a while shows its progress on standard
-  error. File names that start with a dash go after "--".
+  A folder that cannot be read, with -r, is told like a file that fails; a
+  folder given without -r gives "FOLDER: error: is a folder (use -r to walk
+  it)". On a terminal, a file name with control characters in it is shown
+  quoted, each of them escaped, as ls shows it; JSON escapes them as JSON
+  does, and CSV keeps the name's bytes. On a terminal, a batch that runs a
+  while shows its progress on standard error. File names that start with a
+  dash go after "--".
 
 Combining options:
   --json and --csv exclude each other. --compare takes --type and --json
@@ -91,7 +95,8 @@ Exit status:
      identifications agree
   1  no file failed, but some yielded none, or no file was found; with
      --compare, they differ or a file yielded none
-  2  usage error, or some file or folder could not be read)";
+  2  usage error, some file or folder could not be read, or the output
+     could not be written)help";
 
 Given describeOptions(CLI::App& app, Options& options) {
     std::vector<std::string> allowed;
@@ -134,6 +139,7 @@ Given describeOptions(CLI::App& app, Options& options) {
     for (CLI::Option* other : {files, csv, all, context, recursive, include})
         compare->excludes(other);
     app.footer(outputHelp);
+    app.set_version_flag("--version", "kvarnol-id " KVARNOL_VERSION);
     return {context, include, compare};
 }
 

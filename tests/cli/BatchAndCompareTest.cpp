@@ -139,7 +139,7 @@ TEST_F(KvarnolIdBeyondOneFile, WalksFoldersInPathOrderWithoutFollowingLinks) {
     // Without -r a folder is no control-unit file, as before.
     const ToolRun plain = run({"top"});
     EXPECT_EQ(plain.exitStatus, 2);
-    EXPECT_EQ(plain.err, "top: error: File access denied\n");
+    EXPECT_EQ(plain.err, "top: error: is a folder (use -r to walk it)\n");
 }
 
 TEST_F(KvarnolIdBeyondOneFile, ABatchGoesOnAfterAFailureAndEndsWithItsStatus) {

@@ -63,11 +63,11 @@ TEST_F(FileWalkTest, AFolderArgumentThatCannotBeReadIsReportedAsItself) {
                                   }));
 }
 
-TEST_F(FileWalkTest, WithoutRecursionEveryArgumentStandsForItself) {
+TEST_F(FileWalkTest, WithoutRecursionAFolderSaysToUseRAndFilesStandForThemselves) {
     const std::string top = folder.path("top");
-    files.listError = EACCES;
-    files.listErrorPath = top;
-    EXPECT_EQ(walkAll(FileWalk({top}, {}, files)), (std::vector<std::string>{top}));
+    const std::string file = folder.path("top/z.bin");
+    EXPECT_EQ(walkAll(FileWalk({top, file}, {}, files)),
+              (std::vector<std::string>{top + ": is a folder (use -r to walk it)", file}));
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(KvarnolId, FailedFilesGiveErrorObjectsAndTheNextFileIsStillDone) {
     ASSERT_EQ(objects.size(), 4u);
     const std::vector<std::pair<std::string, std::string>> expectedErrors{
         {"missing.bin", "File not found"},
-        {"folder", "File access denied"},
+        {"folder", "is a folder (use -r to walk it)"},
         {"no-such-folder/x.bin", "Invalid filename"},
     };
     for (std::size_t i = 0; i < expectedErrors.size(); ++i) {

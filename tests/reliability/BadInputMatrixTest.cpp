@@ -43,6 +43,7 @@ struct Row {
     Found found = {};
     bool throughTool = true; // false where only the file layer can put the fault in
     bool toolAsNobody = false;
+    std::optional<std::string> toolError = {}; // where kvarnol-id says more than the window
     friend void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -118,7 +119,8 @@ TEST_P(BadInput, GivesTheRightAnswerQuicklyAndLeavesTheFileAsItWas) {
 
     EXPECT_EQ(scanWithCore(run, row, input.path), expected) << "search core";
     if (row.throughTool) {
-        EXPECT_EQ(scanWithTool(row, input, run.folder.path("")), expected) << "kvarnol-id";
+        const Outcome toolExpected{row.toolError.value_or(row.error), row.found};
+        EXPECT_EQ(scanWithTool(row, input, run.folder.path("")), toolExpected) << "kvarnol-id";
     }
 
     EXPECT_TRUE(FileSnapshot::of(input.path, input.compareBytes) == before)
@@ -198,7 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
             "File not found"},
         Row{"MissingFolderInThePath", Edc,
             [](auto& run) { return inFolder(run, "missing/ecu.bin"); }, "Invalid filename"},
-        Row{"Folder", Edc, [](auto& run) { return inFolder(run, "."); }, "File access denied"},
+        Row{"Folder",
+            Edc,
+            [](auto& run) { return inFolder(run, "."); },
+            "File access denied",
+            {},
+            true,
+            false,
+            "is a folder (use -r to walk it)"},
         Row{"NamedPipe", Edc, namedPipe, "File access denied"},
         Row{"DevZero", Edc, [](auto&) { return absolute("/dev/zero"); }, "File access denied"},
         Row{"DevNull", Edc, [](auto&) { return absolute("/dev/null"); }, "File access denied"},
