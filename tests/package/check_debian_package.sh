@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it: the programs,
-# the desktop entry and the icon are in it, the entry is valid and names the
-# program and the icon that the package installs, and the dependencies name
-# Qt's libraries as well as the font and the translations read at run time.
+# their manual pages, the licence, the changelog, the desktop entry and the
+# icon are in it, the entry is valid and names the program and the icon
+# that the package installs, the dependencies name Qt's libraries as well
+# as the font and the translations read at run time, the package, both
+# programs, their manual pages and the changelog say one and the same
+# version, and lintian finds neither an error nor a warning.
 # Usage: check_debian_package.sh CPACK BUILD_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 cpack="$1"
@@ -24,7 +27,9 @@ package="${packages[0]}"
 contents="$(dpkg-deb -c "$package" | awk '{print $NF}')"
 for path in ./usr/bin/kvarnol ./usr/bin/kvarnol-id ./usr/share/applications/kvarnol.desktop \
     ./usr/share/icons/hicolor/32x32/apps/kvarnol.png \
-    ./usr/share/icons/hicolor/128x128/apps/kvarnol.png; do
+    ./usr/share/icons/hicolor/128x128/apps/kvarnol.png \
+    ./usr/share/man/man1/kvarnol.1.gz ./usr/share/man/man1/kvarnol-id.1.gz \
+    ./usr/share/doc/kvarnol/copyright ./usr/share/doc/kvarnol/changelog.gz; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
@@ -44,4 +49,18 @@ program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
 icon="$(sed -n 's/^Icon=//p' "$entry")"
 [[ $(file -b "$root/usr/share/icons/hicolor/32x32/apps/$icon.png") == "PNG image data, 32 x 32,"* ]] ||
     fail "the entry's icon '$icon' is not a 32 x 32 PNG in the icon theme"
+version="$(dpkg-deb -f "$package" Version)"
+[[ $("$root/usr/bin/kvarnol-id" --version) == "kvarnol-id $version" ]] ||
+    fail "kvarnol-id --version does not say $version"
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/kvarnol" --version) == "kvarnol $version" ]] ||
+    fail "kvarnol --version does not say $version"
+for page in kvarnol kvarnol-id; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | head -1 | grep -qF "\"Kvarnol $version\"" ||
+        fail "the manual page of $page is not of version $version"
+done
+zcat "$root/usr/share/doc/kvarnol/changelog.gz" | head -1 | grep -q "^kvarnol ($version) " ||
+    fail "the changelog's latest entry is not $version"
+
+lintian --fail-on error,warning "$package" ||
+    fail "lintian finds errors or warnings in the package"
 echo "OK: $(basename "$package")"
