@@ -2,6 +2,8 @@
 #include "StandardOutput.h"
 #include "TerminalText.h"
 
+#include "LineComparison.h"
+
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -13,50 +15,50 @@ namespace kvarnol::cli {
 
 namespace {
 
-// One row of the comparison: the text each side has there, if any, and
-// what stands for a missing one.
+// One row of the comparison: the text each side has there, if any, what
+// stands for a missing one, and how the two texts compare.
 struct Row {
     std::string label;
     std::optional<std::string> original;
     std::optional<std::string> tuned;
-    std::string_view missing = "(none)";
+    std::string_view missing;
+    std::optional<LineComparison> comparison; // none when neither side has a text
+
+    bool same() const { return comparison && comparison->kind == LineComparison::Kind::Same; }
 };
 
-const TypeFinding* firstFinding(const FileReport& report) {
-    return report.findings.empty() ? nullptr : &report.findings.front();
+// What is compared of a file: its type, then its identification lines;
+// nothing when it yielded nothing.
+std::vector<std::string> comparedLines(const FileReport& report) {
+    if (!report.identified())
+        return {};
+    const TypeFinding& finding = report.findings.front();
+    std::vector<std::string> lines{std::string(finding.type.displayName)};
+    for (const Identification& identification : finding.identifications)
+        lines.push_back(identification.match.text);
+    return lines;
 }
 
-std::optional<std::string> typeText(const TypeFinding* finding) {
-    if (!finding)
-        return std::nullopt;
-    return std::string(finding->type.displayName);
-}
-
-std::optional<std::string> lineText(const TypeFinding* finding, std::size_t line) {
-    if (!finding || line >= finding->identifications.size())
-        return std::nullopt;
-    return finding->identifications[line].match.text;
-}
-
-std::size_t lineCount(const TypeFinding* finding) {
-    return finding ? finding->identifications.size() : 0;
-}
-
-// The type, then the identification lines.
+// The type, then the identification lines. The type's row is there also
+// when neither file yielded.
 std::vector<Row> rowsOf(const FileReport& original, const FileReport& tuned) {
-    const TypeFinding* left = firstFinding(original);
-    const TypeFinding* right = firstFinding(tuned);
-    std::vector<Row> rows{{"type", typeText(left), typeText(right), "(no identification found)"}};
-    const std::size_t lines = std::max(lineCount(left), lineCount(right));
-    for (std::size_t line = 0; line < lines; ++line)
-        rows.push_back(
-            {"line " + std::to_string(line + 1), lineText(left, line), lineText(right, line)});
+    const std::vector<std::string> left = comparedLines(original);
+    const std::vector<std::string> right = comparedLines(tuned);
+    const std::vector<LineComparison> comparisons = compareLines(left, right);
+    const auto textAt = [](const std::vector<std::string>& lines,
+                           std::size_t row) -> std::optional<std::string> {
+        if (row >= lines.size())
+            return std::nullopt;
+        return lines[row];
+    };
+    std::vector<Row> rows;
+    for (std::size_t row = 0; row < std::max<std::size_t>(1, comparisons.size()); ++row) {
+        const bool isType = row == 0;
+        rows.push_back({isType ? "type" : "line " + std::to_string(row), textAt(left, row),
+                        textAt(right, row), isType ? "(no identification found)" : "(none)",
+                        row < comparisons.size() ? std::optional(comparisons[row]) : std::nullopt});
+    }
     return rows;
-}
-
-std::size_t firstDifference(const std::string& a, const std::string& b) {
-    return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
-                                    a.begin());
 }
 
 class ComparisonPrinter {
@@ -65,12 +67,12 @@ public:
         : out_(out), labelWidth_(labelWidth) {}
 
     void print(const Row& row) {
-        if (row.original && row.tuned && *row.original == *row.tuned)
+        if (row.same())
             return printLine(' ', row.label, ' ', *row.original);
         printLine('!', row.label, '<', row.original.value_or(std::string(row.missing)));
         printLine(' ', "", '>', row.tuned.value_or(std::string(row.missing)));
-        if (row.original && row.tuned)
-            out_ << std::string(textColumn() + firstDifference(*row.original, *row.tuned), ' ')
+        if (row.comparison && row.comparison->kind == LineComparison::Kind::Differing)
+            out_ << std::string(textColumn() + row.comparison->differences.front().begin, ' ')
                  << "^\n";
     }
 
@@ -95,9 +97,7 @@ bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
     if (original.error || tuned.error || !original.identified() || !tuned.identified())
         return false;
     const std::vector<Row> rows = rowsOf(original, tuned);
-    return std::all_of(rows.begin(), rows.end(), [](const Row& row) {
-        return row.original && row.tuned && *row.original == *row.tuned;
-    });
+    return std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.same(); });
 }
 
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,

@@ -1,6 +1,7 @@
 #include "FilePanel.h"
 
 #include "ControlLayout.h"
+#include "DifferenceMarks.h"
 #include "EditableDropDown.h"
 #include "MemoBox.h"
 #include "UiFonts.h"
@@ -111,6 +112,14 @@ bool FilePanel::resultIsEmpty() const {
 
 void FilePanel::repaintResult() {
     result_->repaint();
+}
+
+void FilePanel::markResultDifferences(FilePanel& other) {
+    DifferenceMarks::mark(*result_, *other.result_);
+}
+
+void FilePanel::removeResultMarks() {
+    DifferenceMarks::remove(*result_);
 }
 
 void FilePanel::setButtonEnabled(bool enabled) {

@@ -49,6 +49,10 @@ public:
     void appendResultLine(const QString& line);
     bool resultIsEmpty() const;
     void repaintResult();
+    // Marks where the lines of this panel's result box and of `other`'s
+    // differ (DifferenceMarks.h), or takes the marks away.
+    void markResultDifferences(FilePanel& other);
+    void removeResultMarks();
     void setButtonEnabled(bool enabled);
     // Shows `path` from its beginning.
     void setPath(const QString& path);

@@ -258,6 +258,15 @@ void MainWindow::scanPickedFile(Panel which, const QString& path) {
     kvarnol::OpenAndScan(state_, *this, files_).run(which, QFile::encodeName(path).toStdString());
     pauseWhileDone();
     kvarnol::showReady(*this);
+    markDifferences();
+}
+
+// At the end of each operation the window marks where the two result boxes
+// differ, so that one differing character of an identification is seen at
+// a glance. The marks are formatting only; they go when either panel's
+// scan starts (clearResult).
+void MainWindow::markDifferences() {
+    upperPanel_->markResultDifferences(*lowerPanel_);
 }
 
 bool MainWindow::openFiles(const QString& original, const std::optional<QString>& tuned) {
@@ -284,6 +293,8 @@ void MainWindow::pauseWhileDone() {
 
 void MainWindow::clearResult(Panel which) {
     panel(which).clearResult();
+    upperPanel_->removeResultMarks();
+    lowerPanel_->removeResultMarks();
 }
 
 void MainWindow::appendResultLine(Panel which, const std::string& text) {

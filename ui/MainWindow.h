@@ -87,6 +87,7 @@ private:
     void chooseType(kvarnol::Panel panel);
     void openAndScan(kvarnol::Panel panel);
     void scanPickedFile(kvarnol::Panel panel, const QString& path);
+    void markDifferences();
 
     // Runs an action of the user; see the definition.
     void runAction(const std::function<void()>& action);

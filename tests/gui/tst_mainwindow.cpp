@@ -729,6 +729,97 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 1);
         QVERIFY(!aboutWindow->isVisible());
     }
+
+    // Where the two result boxes differ, marked when an operation ends.
+
+private:
+    // The marks of a result box: each marked stretch of its text, and a
+    // whole line marked as "line: TEXT".
+    QStringList marksIn(const char* box) {
+        QStringList marks;
+        for (const auto& mark : control<QTextEdit>(box)->extraSelections()) {
+            const QString text = mark.cursor.selectedText().remove(QChar::ParagraphSeparator);
+            marks.append(mark.format.boolProperty(QTextFormat::FullWidthSelection) ? "line: " + text
+                                                                                   : text);
+        }
+        return marks;
+    }
+
+private slots:
+    void differencesBetweenTheIdentificationsAreMarkedInBothBoxes_data() {
+        QTest::addColumn<QList<QByteArray>>("original");
+        QTest::addColumn<QList<QByteArray>>("tuned");
+        QTest::addColumn<QStringList>("upperMarks");
+        QTest::addColumn<QStringList>("lowerMarks");
+        const QByteArray id = "0261 ME7.5 1037368072";
+        QTest::newRow("equal") << QList{id} << QList{id} << QStringList() << QStringList();
+        QTest::newRow("one digit") << QList{id} << QList<QByteArray>{"0261 ME7.5 1037368073"}
+                                   << QStringList{"2"} << QStringList{"3"};
+        QTest::newRow("two digits apart") << QList{id} << QList<QByteArray>{"0261 ME7.5 1037368173"}
+                                          << QStringList{"0", "2"} << QStringList{"1", "3"};
+        QTest::newRow("a longer line") << QList<QByteArray>{"0261 ME7.5 1037"} << QList{id}
+                                       << QStringList() << QStringList{"368072"};
+        QTest::newRow("a line only in the tuned file")
+            << QList{id} << QList<QByteArray>{id, "0261 ME7.5 2000"} << QStringList()
+            << QStringList{"line: 0261 ME7.5 2000"};
+        QTest::newRow("a line only in the original")
+            << QList<QByteArray>{id, "0261 ME7.5 2000"} << QList{id}
+            << QStringList{"line: 0261 ME7.5 2000"} << QStringList();
+        QTest::newRow("the tuned file yields nothing")
+            << QList{id} << QList<QByteArray>() << QStringList() << QStringList();
+    }
+
+    void differencesBetweenTheIdentificationsAreMarkedInBothBoxes() {
+        QFETCH(QList<QByteArray>, original);
+        QFETCH(QList<QByteArray>, tuned);
+        QFETCH(QStringList, upperMarks);
+        QFETCH(QStringList, lowerMarks);
+        const auto fileOf = [this](const QString& name, const QList<QByteArray>& ids) {
+            QList<QPair<int, QByteArray>> texts;
+            for (int line = 0; line < ids.size(); ++line)
+                texts.append({100 + 100 * line, ids[line]});
+            return makeFile(name, 400, texts);
+        };
+        const auto textOf = [](const QList<QByteArray>& ids) {
+            QString text;
+            for (const QByteArray& id : ids)
+                text += QString::fromLatin1(id) + "\r\n";
+            return text;
+        };
+        QVERIFY(
+            mainWindow->openFiles(fileOf("original.bin", original), fileOf("tuned.bin", tuned)));
+
+        QCOMPARE(marksIn("Memo2"), upperMarks);
+        QCOMPARE(marksIn("Memo1"), lowerMarks);
+        // Formatting only: the texts and their colours are as they were.
+        QCOMPARE(control<MemoBox>("Memo2")->text(), textOf(original));
+        QCOMPARE(control<MemoBox>("Memo1")->text(), textOf(tuned));
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
+        for (const char* box : {"Memo2", "Memo1"})
+            for (const auto& mark : control<QTextEdit>(box)->extraSelections()) {
+                QVERIFY(mark.format.hasProperty(QTextFormat::BackgroundBrush));
+                QVERIFY(!mark.format.hasProperty(QTextFormat::ForegroundBrush));
+            }
+    }
+
+    // The marks go from both boxes as either panel's scan starts, and the
+    // next operation's end compares what the boxes hold then, the user's
+    // own typing included.
+    void differenceMarksGoWhenAScanStartsAndFollowWhatTheBoxesHold() {
+        const QString original = makeFile("original.bin", 300, {{100, "0261 ME7.5 1037368072"}});
+        const QString tuned = makeFile("tuned.bin", 300, {{100, "0261 ME7.5 1037368073"}});
+        QVERIFY(mainWindow->openFiles(original, tuned));
+        QCOMPARE(marksIn("Memo2"), QStringList{"2"});
+        control<QTextEdit>("Memo1")->setPlainText("0261 ME7.5 1037368172\n");
+
+        QStringList marksDuringThePause{"not shown"};
+        dialogs->whileShowing = [&] { marksDuringThePause = marksIn("Memo2") + marksIn("Memo1"); };
+        runScan("Button5", tuned);
+
+        QCOMPARE(marksDuringThePause, QStringList());
+        QCOMPARE(marksIn("Memo2"), (QStringList{"0", "3"}));
+        QCOMPARE(marksIn("Memo1"), (QStringList{"1", "2"}));
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,20 @@
+#pragma once
+
+class QTextEdit;
+
+// The marks that show where the texts of two boxes differ: a highlighted
+// background under each character that differs from the other box's line
+// at the same place, and under each whole line that the other box lacks.
+// They are formatting only (QTextEdit's extra selections): the texts and
+// their colours stay as they are.
+namespace DifferenceMarks {
+
+// Compares what the boxes hold, line by line, as kvarnol-id --compare
+// compares identifications, and marks both. Boxes that agree, and boxes of
+// which either holds no line, carry no mark.
+void mark(QTextEdit& first, QTextEdit& second);
+
+// Takes the marks from a box.
+void remove(QTextEdit& box);
+
+} // namespace DifferenceMarks
