@@ -19,12 +19,13 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 (cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2)
 
 echo "== Differential fuzzing for ${fuzz_seconds} s"
-cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DKVARNOL_FUZZ=ON
 cmake --build "$root/build-fuzz"
 # New inputs go to a scratch folder: the committed corpus stays as it is.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-if ! "$root/build-fuzz/scan_fuzzer" -max_total_time="$fuzz_seconds" -max_len=12000 \
+if ! "$root/build-fuzz/fuzz/scan_fuzzer" -max_total_time="$fuzz_seconds" -max_len=12000 \
     -dict="$root/fuzz/scan.dict" -artifact_prefix="$scratch/" -print_final_stats=1 \
     "$scratch" "$root/fuzz/corpus"; then
     for crash in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do
