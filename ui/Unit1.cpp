@@ -90,7 +90,6 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDia
     : ownDialogs_(std::move(ownDialogs)),
       dialogs_(borrowedDialogs ? *borrowedDialogs : *ownDialogs_), ownFiles_(std::move(ownFiles)),
       files_(borrowedFiles ? *borrowedFiles : *ownFiles_) {
-    Q_INIT_RESOURCE(kvarnol);
     createWindowFrame();
     QWidget* canvas = createCanvas();
     createStartScreen(canvas);
