@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
 # The second round of tests, after ./scripts/test.sh:
 #  1. the whole test suite once more, built with AddressSanitizer and
-#     UndefinedBehaviorSanitizer, stopping at the first report;
+#     UndefinedBehaviorSanitizer, stopping at the first report (the preset
+#     sanitize, in build-asan/);
 #  2. a short run of the differential fuzzer (the search core against the
-#     reference model of the tests) from the committed corpus.
+#     reference model of the tests) from the committed corpus (the preset
+#     fuzz, in build-fuzz/).
 # Either failing fails the script. Usage: scripts/reliability.sh [FUZZ_SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_seconds="${1:-60}"
+cd "$root"
 
 echo "== Test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKVARNOL_SANITIZE=ON
-cmake --build "$root/build-asan"
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
+echo "== Differential fuzzing for ${fuzz_seconds} s"
+cmake --preset fuzz
+cmake --build --preset fuzz
+# The sanitizers' options of the test preset sanitize, for the fuzzer too.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
-(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2)
-
-echo "== Differential fuzzing for ${fuzz_seconds} s"
-cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
-cmake --build "$root/build-fuzz"
 # New inputs go to a scratch folder: the committed corpus stays as it is.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-if ! "$root/build-fuzz/scan_fuzzer" -max_total_time="$fuzz_seconds" -max_len=12000 \
+if ! "$root/build-fuzz/fuzz/scan_fuzzer" -max_total_time="$fuzz_seconds" -max_len=12000 \
     -dict="$root/fuzz/scan.dict" -artifact_prefix="$scratch/" -print_final_stats=1 \
     "$scratch" "$root/fuzz/corpus"; then
     for crash in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do

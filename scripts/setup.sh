@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kvarnol needs that are missing, then
-# configures and builds it in build/.
+# configures and builds it in build/ (the preset default, CMakePresets.json).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,5 +23,6 @@ if ((${#missing[@]} > 0)); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build"
+cd "$root"
+cmake --preset default
+cmake --build --preset default

@@ -3,5 +3,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-cd "$root/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2
+cd "$root"
+ctest --preset default

@@ -6,7 +6,6 @@
 #include <QIcon>
 
 void setUpApplication(QApplication& application) {
-    Q_INIT_RESOURCE(kvarnol);
     QApplication::setStyle(QStringLiteral("Fusion"));
     installCzechTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));

@@ -83,7 +83,6 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* bor
     : ownDialogs_(std::move(ownDialogs)),
       dialogs_(borrowedDialogs ? *borrowedDialogs : *ownDialogs_), ownFiles_(std::move(ownFiles)),
       files_(borrowedFiles ? *borrowedFiles : *ownFiles_) {
-    Q_INIT_RESOURCE(kvarnol);
     createWindowFrame();
     QWidget* canvas = createCanvas();
     createStartScreen(canvas);

@@ -1,8 +1,9 @@
 // kvarnol-id beyond one file at a time: comparing two files, walking
 // folders, CSV, every type at once and the evidence of each identification.
 
+#include "TempFolder.h"
 #include "ToolFixtures.h"
-#include "ToolRun.h"
+#include "ToolRunner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,7 +29,9 @@ std::string me7File(const Strings& identifications) {
 
 class KvarnolIdBeyondOneFile : public testing::Test {
 protected:
-    ToolRun run(const Strings& arguments) const { return runKvarnolId(arguments, folder.path()); }
+    ProgramRun run(const Strings& arguments) const {
+        return runKvarnolId(arguments, {.workingFolder = folder.path()});
+    }
 
     TempFolder folder;
 };
@@ -54,7 +57,7 @@ TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAg
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tuned);
         EXPECT_EQ(run({"--compare", "orig.bin", c.tuned}).exitStatus, c.exitStatus);
-        const ToolRun json = run({"--json", "--compare", "orig.bin", c.tuned});
+        const ProgramRun json = run({"--json", "--compare", "orig.bin", c.tuned});
         EXPECT_EQ(json.exitStatus, c.exitStatus);
         const auto objects = jsonLines(json.out);
         ASSERT_EQ(objects.size(), 1u) << json.err;
@@ -71,7 +74,7 @@ TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAg
 TEST_F(KvarnolIdBeyondOneFile, CompareShowsTheFirstDifferentCharacterUnderBothTexts) {
     folder.write("orig.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2000"}));
     folder.write("tuned.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2099"}));
-    const ToolRun result = run({"--compare", "orig.bin", "tuned.bin"});
+    const ProgramRun result = run({"--compare", "orig.bin", "tuned.bin"});
     EXPECT_EQ(result.out, "original: orig.bin\n"
                           "tuned:    tuned.bin\n"
                           "  type      Bosch Motronic ME7.xx\n"
@@ -121,23 +124,23 @@ TEST_F(KvarnolIdBeyondOneFile, WalksFoldersInPathOrderWithoutFollowingLinks) {
     fs::create_symlink("a/x.BIN", folder.path() / "top/link.bin");
     fs::create_directory_symlink("a", folder.path() / "top/linked-folder");
 
-    const auto filesOf = [](const ToolRun& result) {
+    const auto filesOf = [](const ProgramRun& result) {
         Strings files;
         for (const ordered_json& object : jsonLines(result.out))
             files.push_back(object["file"]);
         return files;
     };
-    const ToolRun all = run({"--json", "-r", "top"});
+    const ProgramRun all = run({"--json", "-r", "top"});
     EXPECT_EQ(all.exitStatus, 0) << all.err;
     EXPECT_EQ(filesOf(all), (Strings{"top/a-1.bin", "top/a/x.BIN", "top/a/y.txt", "top/b.bin"}));
 
     // --include narrows the files found in folders, letter case ignored,
     // not those named.
-    const ToolRun bins = run({"--json", "-r", "--include", "*.bin", "top/", "top/a/y.txt"});
+    const ProgramRun bins = run({"--json", "-r", "--include", "*.bin", "top/", "top/a/y.txt"});
     EXPECT_EQ(filesOf(bins), (Strings{"top/a-1.bin", "top/a/x.BIN", "top/b.bin", "top/a/y.txt"}));
 
     // Without -r a folder is no control-unit file, as before.
-    const ToolRun plain = run({"top"});
+    const ProgramRun plain = run({"top"});
     EXPECT_EQ(plain.exitStatus, 2);
     EXPECT_EQ(plain.err, "top: error: is a folder (use -r to walk it)\n");
 }
@@ -146,7 +149,7 @@ TEST_F(KvarnolIdBeyondOneFile, ABatchGoesOnAfterAFailureAndEndsWithItsStatus) {
     fs::create_directories(folder.path() / "top");
     folder.write("top/nothing.bin", std::string(300, '\0'));
     folder.write("top/unit.bin", me7File({"0261 ME7.5 1037"}));
-    const ToolRun result = run({"-r", "missing.bin", "top"});
+    const ProgramRun result = run({"-r", "missing.bin", "top"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err, "missing.bin: error: File not found\n");
     EXPECT_EQ(result.out, "top/nothing.bin: no identification found\n"
@@ -160,7 +163,7 @@ TEST_F(KvarnolIdBeyondOneFile, ABatchGoesOnAfterAFailureAndEndsWithItsStatus) {
 TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
     const std::string name = "unit,\"1\".bin";
     folder.write(name, me7File({"0261 ME7.5 1037", "0261,ME7.5"}));
-    const ToolRun result = run({"--csv", name});
+    const ProgramRun result = run({"--csv", name});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out,
               "file,type,type_id,position,identification\r\n"
@@ -176,7 +179,7 @@ TEST_F(KvarnolIdBeyondOneFile, AllShowsEveryTypeThatMatchesInRetryOrder) {
     folder.write("me7.bin", me7File({"0261 ME7.5 1037"}));
     folder.write("nothing.bin", std::string(300, '\0'));
 
-    const ToolRun plain = run({"--all", "both.bin", "me7.bin", "nothing.bin"});
+    const ProgramRun plain = run({"--all", "both.bin", "me7.bin", "nothing.bin"});
     EXPECT_EQ(plain.exitStatus, 1);
     EXPECT_EQ(plain.out, "both.bin: 2 types match: Magnetti Marelli, Bosch Motronic ME7.xx\n"
                          "  Magnetti Marelli\n"
@@ -211,7 +214,7 @@ TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesArou
     bytes[199] = '\x02';
     folder.write("edges.bin", bytes);
 
-    const ToolRun json = run({"--json", "--context", "4", "--type", "me7", "edges.bin"});
+    const ProgramRun json = run({"--json", "--context", "4", "--type", "me7", "edges.bin"});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
     const auto objects = jsonLines(json.out);
     ASSERT_EQ(objects.size(), 1u);
@@ -222,7 +225,7 @@ TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesArou
          "dump": "00 00 00 00 4d 45 37 00 02"}
     ])"));
 
-    const ToolRun plain = run({"--context", "4", "--type", "me7", "edges.bin"});
+    const ProgramRun plain = run({"--context", "4", "--type", "me7", "edges.bin"});
     EXPECT_EQ(plain.out, "edges.bin: Bosch Motronic ME7.xx\n"
                          "  @3  ME7\n"
                          "      window: bytes 1 to 73\n"
@@ -256,7 +259,7 @@ TEST_F(KvarnolIdBeyondOneFile, CombinationsThatMakeNoSenseAreUsageErrors) {
     };
     for (const Strings& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
-        const ToolRun result = run(arguments);
+        const ProgramRun result = run(arguments);
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");

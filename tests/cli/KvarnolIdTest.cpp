@@ -1,5 +1,6 @@
+#include "TempFolder.h"
 #include "ToolFixtures.h"
-#include "ToolRun.h"
+#include "ToolRunner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,13 +68,13 @@ const std::vector<std::string> errorKeys{"file", "error"};
 
 class KvarnolId : public testing::Test {
 protected:
-    ToolRun run(const std::vector<std::string>& arguments) const {
-        return runKvarnolId(arguments, folder.path());
+    ProgramRun run(const std::vector<std::string>& arguments) const {
+        return runKvarnolId(arguments, {.workingFolder = folder.path()});
     }
     // The single JSON object of a run on one file.
     ordered_json runJson(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), "--json");
-        const ToolRun result = run(arguments);
+        const ProgramRun result = run(arguments);
         const auto objects = jsonLines(result.out);
         EXPECT_EQ(objects.size(), 1u) << result.out << result.err;
         return objects.empty() ? ordered_json() : objects.front();
@@ -92,7 +93,7 @@ TEST_P(KvarnolIdType, FindsTheWindowBehindItsMarkerWhenChosenAndInAuto) {
     // auto reaches this type after the types tried before it found nothing.
     for (const std::string& choice : {type.option, std::string("auto")}) {
         SCOPED_TRACE("--type " + choice);
-        const ToolRun result = run({"--json", "--type", choice, "unit.bin"});
+        const ProgramRun result = run({"--json", "--type", choice, "unit.bin"});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         const auto objects = jsonLines(result.out);
         ASSERT_EQ(objects.size(), 1u);
@@ -139,7 +140,7 @@ TEST_F(KvarnolId, ChosenTypeWithoutItsMarkerYieldsNothing) {
 TEST_F(KvarnolId, PlainOutputNamesFileTypeAndEachIdentificationWithItsPosition) {
     folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
     folder.write("empty.bin", "");
-    const ToolRun result = run({"edc.bin", "missing.bin", "empty.bin"});
+    const ProgramRun result = run({"edc.bin", "missing.bin", "empty.bin"});
     // The window starts at byte 11, so the marker at byte 11 + 29.
     EXPECT_EQ(result.out, "edc.bin: Bosch EDCxxx\n"
                           "  @40  AEDCZ\n"
@@ -151,7 +152,7 @@ TEST_F(KvarnolId, PlainOutputNamesFileTypeAndEachIdentificationWithItsPosition) 
 TEST_F(KvarnolId, FailedFilesGiveErrorObjectsAndTheNextFileIsStillDone) {
     folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
     std::filesystem::create_directory(folder.path() / "folder");
-    const ToolRun result =
+    const ProgramRun result =
         run({"--json", "missing.bin", "folder", "no-such-folder/x.bin", "edc.bin"});
     EXPECT_EQ(result.exitStatus, 2);
     const auto objects = jsonLines(result.out);
@@ -204,7 +205,7 @@ TEST_F(KvarnolId, UsageErrorsExitWith2AndScanNothing) {
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
-        const ToolRun result = run(arguments);
+        const ProgramRun result = run(arguments);
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
@@ -212,7 +213,7 @@ TEST_F(KvarnolId, UsageErrorsExitWith2AndScanNothing) {
 }
 
 TEST_F(KvarnolId, HelpExplainsOptionsOutputAndExitStatus) {
-    const ToolRun result = run({"--help"});
+    const ProgramRun result = run({"--help"});
     EXPECT_EQ(result.exitStatus, 0);
     for (const char* topic : {"--type", "--json", "marelli", "auto", "Exit status", "\"--\""})
         EXPECT_NE(result.out.find(topic), std::string::npos) << topic;
@@ -221,7 +222,7 @@ TEST_F(KvarnolId, HelpExplainsOptionsOutputAndExitStatus) {
 TEST_F(KvarnolId, FileNameWithALeadingDashWorksAfterDoubleDash) {
     const Fixture fixture = fileWithMarker(typeCases[2]);
     folder.write("-dash.bin", fixture.bytes);
-    const ToolRun result = run({"--json", "--", "-dash.bin"});
+    const ProgramRun result = run({"--json", "--", "-dash.bin"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     const auto objects = jsonLines(result.out);
     ASSERT_EQ(objects.size(), 1u);
@@ -232,7 +233,7 @@ TEST_F(KvarnolId, FileNameWithALeadingDashWorksAfterDoubleDash) {
 TEST_F(KvarnolId, NonUtf8FileNameIsReplacedInJsonNotFatal) {
     const std::string latin1Name = "\xE9t\xE9.bin"; // "été" in Latin-1, invalid UTF-8
     folder.write(latin1Name, fileWithMarker(typeCases[0]).bytes);
-    const ToolRun result = run({"--json", latin1Name, "missing-\xFF.bin"});
+    const ProgramRun result = run({"--json", latin1Name, "missing-\xFF.bin"});
     EXPECT_EQ(result.exitStatus, 2) << result.err;
     const auto objects = jsonLines(result.out);
     ASSERT_EQ(objects.size(), 2u);

@@ -144,7 +144,6 @@ private slots:
     }
 
     void iconAndStartPictureAreOurOwnResources() {
-        Q_INIT_RESOURCE(kvarnol);
         const QImage icon(":/MAINICON.png");
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);

@@ -44,7 +44,7 @@ TEST(NoHarm, KvarnolIdOpensTheFileForReadingOnlyInEveryMode) {
     for (const char* type : {"me7", "auto"}) {
         const auto run = runProgram({"/usr/bin/strace", "-f", "-qq", "-e",
                                      "trace=open,openat,openat2,creat,truncate", "-o", log,
-                                     KVARNOL_ID_PATH, "--type", type, path});
+                                     kvarnolIdPath(), "--type", type, path});
         ASSERT_TRUE(run.finished);
         if (run.exitStatus != 0 && linesNaming(log, path).empty())
             GTEST_SKIP() << "tracing is not permitted here: " << run.err;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using kvarnol::Panel;
 using Strings = std::vector<std::string>;

@@ -1,12 +1,11 @@
 #include "ToolRunner.h"
+#include "TempFolder.h"
 
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,20 +45,17 @@ std::string contentsOf(const fs::path& file) {
 } // namespace
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const RunOptions& options) {
-    std::string pattern = (fs::temp_directory_path() / "kvarnol-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    const fs::path captures = pattern;
+    const TempFolder captures;
     // The program may run as nobody: let it write its output.
-    fs::permissions(captures, fs::perms::all);
-    const fs::path outFile = captures / "stdout";
-    const fs::path errFile = captures / "stderr";
+    fs::permissions(captures.path(), fs::perms::all);
+    const fs::path outFile = captures.path() / "stdout";
+    const fs::path errFile = captures.path() / "stderr";
 
     // nobody may not be able to reach the build folder (a checkout in a
     // private temporary folder): it runs a copy of the program from here.
     std::vector<std::string> arguments = argv;
     if (options.asNobody) {
-        const fs::path copy = captures / fs::path(argv.front()).filename();
+        const fs::path copy = captures.path() / fs::path(argv.front()).filename();
         fs::copy_file(argv.front(), copy);
         fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -94,13 +90,15 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const RunOptions& op
         run.exitStatus = 128 + WTERMSIG(status);
     run.out = contentsOf(outFile);
     run.err = contentsOf(errFile);
-    std::error_code ignored;
-    fs::remove_all(captures, ignored);
     return run;
 }
 
+std::string kvarnolIdPath() {
+    return KVARNOL_ID_PATH;
+}
+
 ProgramRun runKvarnolId(const std::vector<std::string>& arguments, const RunOptions& options) {
-    std::vector<std::string> argv{KVARNOL_ID_PATH};
+    std::vector<std::string> argv{kvarnolIdPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runProgram(argv, options);
 }
