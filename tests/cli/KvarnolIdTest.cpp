@@ -243,4 +243,46 @@ TEST_F(KvarnolId, NonUtf8FileNameIsReplacedInJsonNotFatal) {
     EXPECT_EQ(objects[1]["error"], "File not found");
 }
 
+TEST_F(KvarnolId, VersionIsTheProjects) {
+    const ProgramRun result = run({"--version"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "kvarnol-id " KVARNOL_VERSION "\n");
+}
+
+// Output that is lost is a failure, told on standard error.
+TEST_F(KvarnolId, OutputThatCannotBeWrittenEndsWithStatusTwo) {
+    folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
+    for (const char* format : {"--json", "--csv", "--all"}) {
+        const ProgramRun result = runProgram(
+            {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", kvarnolIdPath(), format, "edc.bin"},
+            {.workingFolder = folder.path()});
+        EXPECT_EQ(result.exitStatus, 2) << format;
+        EXPECT_EQ(result.err,
+                  "kvarnol-id: error: cannot write the output: No space left on device\n")
+            << format;
+    }
+}
+
+// A name that would clear the screen: escaped on a terminal as ls shows it,
+// as JSON escapes it in JSON, and kept as it is in CSV and in a pipe.
+TEST_F(KvarnolId, ControlCharactersInNamesAreEscapedOnATerminal) {
+    const std::string name = "a\033[2Jb.bin";
+    folder.write(name, fileWithMarker(typeCases[1]).bytes);
+
+    // script(1) runs the command on a terminal of its own; the glob spares
+    // the shell the name.
+    const ProgramRun onTerminal = runProgram(
+        {"/usr/bin/script", "-qec", "'" + kvarnolIdPath() + "' --type me7 ./a*", "/dev/null"},
+        {.workingFolder = folder.path()});
+    EXPECT_NE(onTerminal.out.find("'./a'$'\\033''[2Jb.bin': Bosch Motronic ME7.xx"),
+              std::string::npos)
+        << onTerminal.out;
+    EXPECT_EQ(onTerminal.out.find('\033'), std::string::npos) << "an escape reached the terminal";
+
+    EXPECT_EQ(run({"--type", "me7", name}).out.substr(0, name.size()), name);
+    EXPECT_NE(run({"--csv", "--type", "me7", name}).out.find("\n" + name + ","), std::string::npos);
+    const auto json = run({"--json", "--type", "me7", name}).out;
+    EXPECT_NE(json.find(R"("file":"a\u001b[2Jb.bin")"), std::string::npos) << json;
+}
+
 } // namespace
