@@ -14,7 +14,6 @@ void ByteSet::add(std::uint8_t byte) {
 void LeadPairs::clear() {
     leads_ = {};
     followers_ = {};
-    followersThatAreNoLeads_ = {};
     kernelSets_.reset();
 }
 
@@ -30,12 +29,12 @@ void LeadPairs::addFollower(std::uint8_t byte) {
 }
 
 void LeadPairs::prepareKernelSets() {
-    followersThatAreNoLeads_ = {};
+    ByteSet followersThatAreNoLeads;
     for (const std::uint8_t byte : followers_.members())
         if (!leads_.contains(byte))
-            followersThatAreNoLeads_.add(byte);
+            followersThatAreNoLeads.add(byte);
     const auto leads = leads_.members();
-    const auto others = followersThatAreNoLeads_.members();
+    const auto others = followersThatAreNoLeads.members();
     kernelSets_.reset();
     if (leads.empty() || leads.size() > KernelSets::mostLeads ||
         others.size() > KernelSets::mostOthers)

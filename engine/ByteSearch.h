@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LeadPairKernel.h"
+#include "KernelSets.h"
 
 #include <array>
 #include <cstddef>
@@ -45,7 +45,6 @@ private:
 
     ByteSet leads_;
     ByteSet followers_;
-    ByteSet followersThatAreNoLeads_;
     std::optional<KernelSets> kernelSets_;
 };
 

@@ -1,5 +1,7 @@
 #include "IdCharTable.h"
 
+#include <optional>
+
 namespace kvarnol {
 
 namespace {

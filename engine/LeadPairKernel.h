@@ -7,26 +7,12 @@
 // on purpose: code compiled for AVX2 must never be shared with code that
 // runs on a processor without it.
 
+#include "KernelSets.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace kvarnol {
-
-// The sets as the kernels take them.
-struct KernelSets {
-    static constexpr std::size_t mostLeads = 4;
-    static constexpr std::size_t mostOthers = 4;
-    std::uint8_t leads[mostLeads];
-    std::size_t leadCount; // 1 to mostLeads
-    // The followers that are no leads (every lead is a follower too).
-    std::uint8_t others[mostOthers];
-    std::size_t otherCount; // 0 to mostOthers
-    bool isFollower[256];   // for each byte value
-};
-
-std::size_t findLeadPairSse2(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
-std::size_t findLeadPairAvx2(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
-std::size_t findLeadPairAvx512(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
 
 namespace {
 

@@ -59,24 +59,35 @@ private:
     bool someTypeAwaitsFirstMarkerByte() const { return scanning_ > midMarker_; }
 
     // The marker bytes that the jumps look out for, of the types still
-    // scanning, and the first marker byte that all of them share, if they do.
+    // scanning.
     void collectMarkerBytes() {
         leadPairs_.clear();
-        std::optional<std::optional<std::uint8_t>> firstBytes; // of the first type seen
-        bool firstBytesDiffer = false;
+        for (std::size_t type = 0; type < types_.size(); ++type) {
+            const Marker& marker = types_[type].marker;
+            if (states_[type].stopped || !marker[0])
+                continue;
+            leadPairs_.addLead(*marker[0]);
+            if (marker[1])
+                leadPairs_.addFollower(*marker[1]);
+        }
+        sharedFirstByte_ = sharedFirstMarkerByte();
+    }
+
+    // The first marker byte of every type still scanning, if they all have
+    // the same one.
+    std::optional<std::uint8_t> sharedFirstMarkerByte() const {
+        std::optional<std::uint8_t> shared;
+        bool firstSeen = false;
         for (std::size_t type = 0; type < types_.size(); ++type) {
             if (states_[type].stopped)
                 continue;
-            const Marker& marker = types_[type].marker;
-            if (marker[0])
-                leadPairs_.addLead(*marker[0]);
-            if (marker[0] && marker[1])
-                leadPairs_.addFollower(*marker[1]);
-            if (!firstBytes)
-                firstBytes = marker[0];
-            firstBytesDiffer |= *firstBytes != marker[0];
+            const auto first = types_[type].marker[0];
+            if (firstSeen && first != shared)
+                return std::nullopt;
+            shared = first;
+            firstSeen = true;
         }
-        sharedFirstByte_ = firstBytes && !firstBytesDiffer ? *firstBytes : std::nullopt;
+        return shared;
     }
 
     // Examines `bytes`, the first of them at the 1-based `position`, until

@@ -178,10 +178,7 @@ std::optional<QString> FilePanel::fileToTake(const QMimeData* dragged) const {
 }
 
 void FilePanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (fileToTake(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void FilePanel::dragMoveEvent(QDragMoveEvent* event) {

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the vector kernels of findLeadPair (ByteSearch.h) take, and the
+// kernels themselves, one for each kind of register; LeadPairKernel.h is
+// how they are written.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvarnol {
+
+// The sets as the kernels take them.
+struct KernelSets {
+    static constexpr std::size_t mostLeads = 4;
+    static constexpr std::size_t mostOthers = 4;
+    std::uint8_t leads[mostLeads];
+    std::size_t leadCount; // 1 to mostLeads
+    // The followers that are no leads (every lead is a follower too).
+    std::uint8_t others[mostOthers];
+    std::size_t otherCount; // 0 to mostOthers
+    bool isFollower[256];   // for each byte value
+};
+
+std::size_t findLeadPairSse2(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
+std::size_t findLeadPairAvx2(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
+std::size_t findLeadPairAvx512(const std::uint8_t* data, std::size_t size, const KernelSets& sets);
+
+} // namespace kvarnol
