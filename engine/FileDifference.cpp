@@ -1,33 +1,18 @@
 #include "FileDifference.h"
+#include "ComparedInput.h"
 #include "KernelSets.h"
 #include "Kernels.h"
+#include "ReadAhead.h"
 #include "Scan.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 #include <span>
 
 namespace kvarnol {
 
 namespace {
-
-// The system copies a file's bytes fastest into a buffer that starts on a
-// page of memory.
-constexpr std::align_val_t pageAlignment{4096};
-
-struct FreeAligned {
-    void operator()(std::uint8_t* buffer) const { ::operator delete[](buffer, pageAlignment); }
-};
-
-using BlockBuffer = std::unique_ptr<std::uint8_t[], FreeAligned>;
-
-BlockBuffer newBlockBuffer() {
-    return BlockBuffer(
-        static_cast<std::uint8_t*>(::operator new[](comparisonBlockSize, pageAlignment)));
-}
 
 std::uint64_t wordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
     std::uint64_t word;
@@ -135,78 +120,36 @@ void compareBlocks(std::span<const std::uint8_t> original, std::span<const std::
     }
 }
 
-// One of the two files: read a block at a time into a buffer of its own,
-// and each block handed to the file's scan while it needs more.
-class ComparedInput {
-public:
-    ComparedInput(InputFile& file, std::int64_t size, BlockScan* scan, ComparedFile which)
-        : file_(file), size_(size), scan_(scan), which_(which), buffer_(newBlockBuffer()) {}
-
-    bool scanNeedsMore() const { return scan_ && scan_->needsMore(); }
-
-    // The file's bytes from the 0-based `offset` on, a block of them or as
-    // many as the file has left.
-    std::span<const std::uint8_t> readBlock(std::int64_t offset) {
-        if (scanNeedsMore())
-            scan_->stopIfAsked();
-        return onComparedFile(which_, [&] {
-            const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(
-                size_ - offset, 0, static_cast<std::int64_t>(comparisonBlockSize)));
-            const std::span<std::uint8_t> block(buffer_.get(), wanted);
-            const auto bytes = block.first(wanted == 0 ? 0 : file_.readAt(offset, block));
-            if (scanNeedsMore())
-                scan_->examine(bytes);
-            if (bytes.size() < wanted) { // the file has become shorter than it was
-                if (scanNeedsMore())
-                    scan_->endedEarly();
-                throw IoError::readBeyondEndOfFile();
-            }
-            return std::span<const std::uint8_t>(bytes);
-        });
-    }
-
-    // A file that has grown or shrunk while it was read was not compared as
-    // it is.
-    void requireSizeUnchanged() {
-        onComparedFile(which_, [&] {
-            if (file_.size() != size_)
-                throw IoError::readBeyondEndOfFile();
-        });
-    }
-
-private:
-    InputFile& file_;
-    std::int64_t size_;
-    BlockScan* scan_;
-    ComparedFile which_;
-    BlockBuffer buffer_;
-};
-
 } // namespace
 
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan, BlockScan* tunedScan,
                             const std::atomic<bool>* stop) {
-    ComparedInput originalInput(original, originalSize, originalScan, ComparedFile::Original);
-    ComparedInput tunedInput(tuned, tunedSize, tunedScan, ComparedFile::Tuned);
     const std::int64_t common = std::min(originalSize, tunedSize);
     const std::int64_t longer = std::max(originalSize, tunedSize);
+    ComparedInput originalInput(original, originalSize, originalScan, ComparedFile::Original);
+    ComparedInput tunedInput(tuned, tunedSize, tunedScan, ComparedFile::Tuned);
+    ReadAhead tunedBlocks(tunedInput, common);
+    const BlockBuffer buffer = newBlockBuffer();
     RangeTally tally;
     // Past the shorter file's end only a scan of the longer file wants its bytes.
-    for (std::int64_t offset = 0;
-         offset < common || originalInput.scanNeedsMore() || tunedInput.scanNeedsMore();
+    for (std::int64_t offset = 0; originalInput.wantsBlockAt(offset, common);
          offset += static_cast<std::int64_t>(comparisonBlockSize)) {
         if (stop && stop->load(std::memory_order_relaxed))
             throw ScanStopped();
-        const auto originalBytes = originalInput.readBlock(offset);
-        const auto tunedBytes = tunedInput.readBlock(offset);
+        const auto originalBytes =
+            originalInput.readBlock(offset, {buffer.get(), comparisonBlockSize});
+        if (offset >= common)
+            continue;
+        const auto tunedBytes = tunedBlocks.nextBlock();
         const std::size_t both = std::min(originalBytes.size(), tunedBytes.size());
         compareBlocks(originalBytes.first(both), tunedBytes.first(both), offset + 1, tally);
+        tunedBlocks.releaseBlock();
     }
     if (common < longer)
         tally.add(common + 1, longer);
     originalInput.requireSizeUnchanged();
-    tunedInput.requireSizeUnchanged();
+    tunedBlocks.finish();
     return tally.finish(originalSize, tunedSize);
 }
 

@@ -79,7 +79,7 @@ struct DifferenceSearch {
 };
 std::vector<DifferenceSearch> differenceSearchesOfThisProcessor();
 
-// Both files are read in blocks of this size, each into a buffer of its own.
+// Both files are read in blocks of this size.
 constexpr std::size_t comparisonBlockSize = 256 * 1024;
 
 // Compares `original` and `tuned`, which had `originalSize` and `tunedSize`
@@ -88,10 +88,12 @@ constexpr std::size_t comparisonBlockSize = 256 * 1024;
 // `originalScan` and `tunedScan`, when given, are handed each file's bytes
 // for as long as they need them, so that a file is read once for its
 // identification and the comparison.
+// The tuned file is read and scanned on a thread of its own (ReadAhead.h),
+// so `tunedScan`'s listener is asked from there.
 // Every failure to read raises ComparedFileError, also a file whose size
-// changes while it is read ("Read beyond end of file"); a scan's listener,
-// or `stop` once it is set, ends the reading with ScanStopped before the
-// next block.
+// changes while it is read ("Read beyond end of file"), the failure in the
+// earlier block when both files fail; a scan's listener, or `stop` once it
+// is set, ends the reading with ScanStopped before the next block.
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan = nullptr,
                             BlockScan* tunedScan = nullptr,

@@ -3,8 +3,10 @@
 #  1. the whole test suite once more, built with AddressSanitizer and
 #     UndefinedBehaviorSanitizer, stopping at the first report (the preset
 #     sanitize, in build-asan/);
-#  2. the search layer's tests with ThreadSanitizer: its operations run on a
-#     thread of their own (the preset thread, in build-tsan/);
+#  2. the engine's and the search layer's tests with ThreadSanitizer: the
+#     engine reads the second of two compared files on a thread of its own,
+#     the search layer runs its operations on one (the preset thread, in
+#     build-tsan/);
 #  3. a short run of the differential fuzzer (the search core against the
 #     reference model of the tests) from the committed corpus, then a
 #     shorter one of the check of ME7 checksums (20 s) from its own (the
@@ -20,7 +22,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
 
-echo "== The search layer's threads with ThreadSanitizer"
+echo "== The engine's and the search layer's threads with ThreadSanitizer"
 cmake --preset thread
 cmake --build --preset thread
 ctest --preset thread

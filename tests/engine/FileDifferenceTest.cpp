@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -241,6 +242,20 @@ TEST(FileDifference, AFailureToReadNamesTheFile) {
          size + 1, ComparedFile::Tuned, "Read beyond end of file"},
         {"the second file has grown", [](MemoryFile&, MemoryFile&) {}, size, size - 1,
          ComparedFile::Tuned, "Read beyond end of file"},
+        // The second file is read ahead on a thread of its own; its failures
+        // still come in the order of the file's blocks.
+        {"both fail, the second file in an earlier block",
+         [](MemoryFile& original, MemoryFile& tuned) {
+             original.failFrom = 2 * block + 1;
+             tuned.readable = block + 10;
+         },
+         size, size, ComparedFile::Tuned, "Read beyond end of file"},
+        {"both fail in the same block",
+         [](MemoryFile& original, MemoryFile& tuned) {
+             original.failFrom = block + 1;
+             tuned.failFrom = block + 1;
+         },
+         size, size, ComparedFile::Original, "I/O error 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +269,36 @@ TEST(FileDifference, AFailureToReadNamesTheFile) {
             EXPECT_EQ(error.file(), c.file);
             EXPECT_STREQ(error.what(), c.message.c_str());
         }
+    }
+}
+
+// A stop request ends the comparison before the next block, also while the
+// second file's reading waits for the first one to catch up.
+TEST(FileDifference, StopsBeforeTheNextBlock) {
+    // A file that asks for the stop once its `stopAt`th block has been read.
+    class StoppingFile : public MemoryFile {
+    public:
+        StoppingFile(std::string bytes, std::atomic<bool>& stop, std::size_t stopAt)
+            : MemoryFile(std::move(bytes)), stop_(stop), stopAt_(stopAt) {}
+        std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+            if (static_cast<std::size_t>(offset) / block + 1 == stopAt_)
+                stop_ = true;
+            return MemoryFile::readAt(offset, buffer);
+        }
+
+    private:
+        std::atomic<bool>& stop_;
+        std::size_t stopAt_;
+    };
+    const std::string bytes = counting(40 * block);
+    for (const std::size_t stopAt : {1u, 2u, 39u}) {
+        SCOPED_TRACE(stopAt);
+        std::atomic<bool> stop = false;
+        StoppingFile original(bytes, stop, stopAt);
+        MemoryFile tuned(bytes);
+        EXPECT_THROW(kvarnol::compareFiles(original, original.size(), tuned, tuned.size(), nullptr,
+                                           nullptr, &stop),
+                     kvarnol::ScanStopped);
     }
 }
 

@@ -1,0 +1,48 @@
+#include "ComparedInput.h"
+#include "Scan.h"
+
+#include <algorithm>
+
+namespace kvarnol {
+
+BlockBuffer newBlockBuffer() {
+    return BlockBuffer(
+        static_cast<std::uint8_t*>(::operator new[](comparisonBlockSize, pageAlignment)));
+}
+
+bool ComparedInput::scanNeedsMore() const {
+    return scan_ && scan_->needsMore();
+}
+
+bool ComparedInput::wantsBlockAt(std::int64_t offset, std::int64_t comparedEnd) const {
+    return offset < comparedEnd || scanNeedsMore();
+}
+
+std::span<const std::uint8_t> ComparedInput::readBlock(std::int64_t offset,
+                                                       std::span<std::uint8_t> buffer) {
+    if (scanNeedsMore())
+        scan_->stopIfAsked();
+    return onComparedFile(which_, [&] {
+        const auto wanted = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(size_ - offset, 0, static_cast<std::int64_t>(buffer.size())));
+        const std::span<std::uint8_t> block = buffer.first(wanted);
+        const auto bytes = block.first(wanted == 0 ? 0 : file_.readAt(offset, block));
+        if (scanNeedsMore())
+            scan_->examine(bytes);
+        if (bytes.size() < wanted) { // the file has become shorter than it was
+            if (scanNeedsMore())
+                scan_->endedEarly();
+            throw IoError::readBeyondEndOfFile();
+        }
+        return std::span<const std::uint8_t>(bytes);
+    });
+}
+
+void ComparedInput::requireSizeUnchanged() {
+    onComparedFile(which_, [&] {
+        if (file_.size() != size_)
+            throw IoError::readBeyondEndOfFile();
+    });
+}
+
+} // namespace kvarnol

@@ -1,0 +1,73 @@
+#include "ReadAhead.h"
+
+namespace kvarnol {
+
+ReadAhead::ReadAhead(ComparedInput& input, std::int64_t comparedEnd)
+    : input_(input), comparedEnd_(comparedEnd) {
+    for (BlockBuffer& buffer : buffers_)
+        buffer = newBlockBuffer();
+    thread_ = std::jthread([this](std::stop_token stop) { readAll(stop); });
+}
+
+void ReadAhead::readAll(const std::stop_token& stop) {
+    try {
+        for (std::int64_t offset = 0; input_.wantsBlockAt(offset, comparedEnd_);
+             offset += static_cast<std::int64_t>(comparisonBlockSize)) {
+            const std::span<std::uint8_t> buffer = freeBuffer(stop);
+            if (buffer.empty())
+                return end(nullptr);
+            const std::size_t length = input_.readBlock(offset, buffer).size();
+            if (offset < comparedEnd_)
+                handOver(length);
+        }
+        input_.requireSizeUnchanged();
+        end(nullptr);
+    } catch (...) {
+        end(std::current_exception());
+    }
+}
+
+std::span<std::uint8_t> ReadAhead::freeBuffer(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait(lock, stop,
+                       [&] { return blocksHandedOver_ - blocksReleased_ < buffersInTurn; }))
+        return {};
+    return {buffers_[blocksHandedOver_ % buffersInTurn].get(), comparisonBlockSize};
+}
+
+void ReadAhead::handOver(std::size_t length) {
+    const std::scoped_lock lock(mutex_);
+    lengths_[blocksHandedOver_ % buffersInTurn] = length;
+    ++blocksHandedOver_;
+    changed_.notify_all();
+}
+
+void ReadAhead::end(std::exception_ptr failure) {
+    const std::scoped_lock lock(mutex_);
+    failure_ = std::move(failure);
+    ended_ = true;
+    changed_.notify_all();
+}
+
+std::span<const std::uint8_t> ReadAhead::nextBlock() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return blocksHandedOver_ > blocksReleased_ || ended_; });
+    if (blocksHandedOver_ == blocksReleased_) // the reading failed before this block
+        std::rethrow_exception(failure_);
+    const std::size_t slot = blocksReleased_ % buffersInTurn;
+    return {buffers_[slot].get(), lengths_[slot]};
+}
+
+void ReadAhead::releaseBlock() {
+    const std::scoped_lock lock(mutex_);
+    ++blocksReleased_;
+    changed_.notify_all();
+}
+
+void ReadAhead::finish() {
+    thread_.join();
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+} // namespace kvarnol
