@@ -1,6 +1,7 @@
 #!/bin/bash
 # Times kvarnol-id --compare on two files beside cmp -l, which prints one
-# line per differing byte, and cat, which only reads both files: in turns
+# line per differing byte, cat, which only reads both files, and two cats
+# that read them at the same time: in turns
 # (A B C ... A B C ...), each command's median wall time and its ratio to
 # cmp -l and to cat; then the peak memory of kvarnol-id --compare, measured
 # with GNU time (Debian package "time").
@@ -24,11 +25,15 @@ tuned=$(printf %q "$2")
 runs=${RUNS:-21}
 kvarnol_id=$(find_kvarnol_id)
 
-commands=("kvarnol-id --json --compare" "kvarnol-id --compare" "cmp -l" "cat > /dev/null")
+# The last line reads both files at once, one cat each: the least that any
+# reading of the two on two cores can take.
+commands=("kvarnol-id --json --compare" "kvarnol-id --compare" "cmp -l" "cat > /dev/null"
+          "cat & cat > /dev/null")
 lines=("$kvarnol_id --json --compare $original $tuned >&3"
        "$kvarnol_id --compare $original $tuned >&3"
        "cmp -l $original $tuned >&3"
-       "cat $original $tuned > /dev/null")
+       "cat $original $tuned > /dev/null"
+       "cat $original > /dev/null & cat $tuned > /dev/null; wait \$!")
 cmp_index=2
 cat_index=3
 
