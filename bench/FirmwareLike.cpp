@@ -112,12 +112,14 @@ void setIdentification(std::span<std::uint8_t> file, std::size_t windowStart,
         file[windowStart + i] = static_cast<std::uint8_t>(window[i]);
 }
 
-void setNumbers(std::span<std::uint8_t> file, std::size_t at) {
+std::size_t setNumbers(std::span<std::uint8_t> file, std::size_t at) {
     constexpr std::string_view numbers = "\xFF"
                                          "02612074361037362287\xFF\xFF"
                                          "06A906032HJ 1.8L R4/5VT         0002\xFF";
-    for (std::size_t i = 0; i < numbers.size() && at + i < file.size(); ++i)
-        file[at + i] = static_cast<std::uint8_t>(numbers[i]);
+    std::size_t set = 0;
+    for (; set < numbers.size() && at + set < file.size(); ++set)
+        file[at + set] = static_cast<std::uint8_t>(numbers[set]);
+    return set;
 }
 
 void writeBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -48,8 +48,9 @@ void setIdentification(std::span<std::uint8_t> file, std::size_t windowStart,
 
 // Sets the numbers that real images carry in plain text into `file` at
 // `at`: the maker's hardware and software number side by side, and after
-// them the carmaker's part number, component and version.
-void setNumbers(std::span<std::uint8_t> file, std::size_t at);
+// them the carmaker's part number, component and version. Returns how many
+// bytes it set.
+std::size_t setNumbers(std::span<std::uint8_t> file, std::size_t at);
 
 // Writes `bytes` to the file at `path`; a failure raises std::runtime_error.
 void writeBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

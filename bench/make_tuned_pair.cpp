@@ -4,10 +4,11 @@
 //   make_tuned_pair FOLDER [--mib N] [--changes N] [--sparse] [--seed N]
 //
 // FOLDER/original.bin is N MiB (80 by default) of firmware-like bytes (see
-// FirmwareLike.h) with an ME7 identification in each MiB. FOLDER/tuned.bin
-// is the same file with N changes (1000 by default) scattered over it, as a
-// tuner changes maps and limits: each 1 to 16 bytes long, none in an
-// identification. With --sparse both files are holes, which read as zero
+// FirmwareLike.h) with an ME7 identification in each MiB and its numbers
+// at 0x1A000, as scan_bench's file has them. FOLDER/tuned.bin is the same
+// file with N changes (1000 by default) scattered over it, as a tuner
+// changes maps and limits: each 1 to 16 bytes long, none in an
+// identification or the numbers. With --sparse both files are holes, which read as zero
 // bytes and take no disk space, and only the tuned file's changes are
 // written: a pair of large files for the peak memory. The same seed gives
 // the same files on every machine.
@@ -48,6 +49,8 @@ struct Span {
     }
 };
 
+constexpr std::size_t numbersAt = 0x1A000;
+
 // Where the identifications go: one window in each MiB.
 std::vector<Span> identificationWindows(std::size_t size, bench::FirmwareLikeBytes& generator) {
     std::vector<Span> windows;
@@ -57,17 +60,16 @@ std::vector<Span> identificationWindows(std::size_t size, bench::FirmwareLikeByt
     return windows;
 }
 
-// `count` changes at pseudo-random places outside `windows`; each byte of a
+// `count` changes at pseudo-random places outside `kept`; each byte of a
 // change differs from the byte it replaces in `original`.
 std::vector<Change> changesOf(const std::vector<std::uint8_t>& original, std::size_t count,
-                              const std::vector<Span>& windows,
-                              bench::FirmwareLikeBytes& generator) {
+                              const std::vector<Span>& kept, bench::FirmwareLikeBytes& generator) {
     std::vector<Change> changes;
     while (changes.size() < count) {
         const Span place{generator.random() % (original.size() - longestChange),
                          1 + generator.random() % longestChange};
-        if (std::any_of(windows.begin(), windows.end(),
-                        [&](const Span& window) { return window.overlaps(place); }))
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const Span& span) { return span.overlaps(place); }))
             continue;
         Change change{place.first, {}};
         for (std::size_t i = 0; i < place.length; ++i)
@@ -82,11 +84,12 @@ void writePair(const fs::path& folder, std::size_t size, std::size_t changeCount
                bench::FirmwareLikeBytes& generator) {
     std::vector<std::uint8_t> bytes(size);
     generator.fill(bytes);
-    const std::vector<Span> windows = identificationWindows(size, generator);
-    for (const Span& window : windows)
+    std::vector<Span> kept = identificationWindows(size, generator);
+    for (const Span& window : kept)
         bench::setIdentification(bytes, window.first, me7, generator);
+    kept.push_back({numbersAt, bench::setNumbers(bytes, numbersAt)});
     bench::writeBytes(folder / "original.bin", bytes);
-    for (const Change& change : changesOf(bytes, changeCount, windows, generator))
+    for (const Change& change : changesOf(bytes, changeCount, kept, generator))
         std::copy(change.bytes.begin(), change.bytes.end(),
                   bytes.begin() + static_cast<long>(change.first));
     bench::writeBytes(folder / "tuned.bin", bytes);

@@ -56,14 +56,15 @@ public:
     }
 
     // The types examine the block until they have all stopped; the numbers
-    // are read in all of it.
+    // are read in all of it until they are settled: no later number can
+    // change them.
     void examineBlock(std::span<const std::uint8_t> block) {
         const std::int64_t begin = handedOver_;
         block_.set(block, begin);
         handedOver_ += static_cast<std::int64_t>(block.size());
         if (scanning_ > 0)
             examine(block, begin + 1);
-        if (numbers_)
+        if (numbers_ && !numbers_->settled())
             numbers_->read(block, begin);
     }
 

@@ -119,6 +119,33 @@ TEST(NumbersOfAnImage, AcrossTheReadersBlocks) {
     }
 }
 
+// Once a pair and a block are found, later blocks of the reader are not
+// read for numbers; until then they are.
+TEST(NumbersOfAnImage, LaterBlocksCountUntilThePairAndTheBlockAreFound) {
+    const std::string otherPair = "02612099991037399999";
+    const std::string otherBlock = numberBlock("8E0909518AK", "2.8l V6 5V", "0010");
+    const FirmwareNumbers other = withBlock(hardwareAndSoftware("0261209999", "1037399999"),
+                                            blockNumbers("8E0909518AK", "2.8l V6 5V", "0010"));
+    struct Case {
+        const char* name;
+        std::string first;
+        FirmwareNumbers expected;
+    };
+    const std::vector<Case> cases{
+        {"both in the first block", "02612074361037362287 " + block, withBlock(me7, me7Block)},
+        {"the pair alone", "02612074361037362287", withBlock(me7, other)},
+        {"the block alone", block, withBlock(other, me7Block)},
+        {"neither", "", other},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = filler(600000);
+        bytes.replace(100, c.first.size(), c.first);
+        bytes.replace(400000, otherPair.size() + 1 + otherBlock.size(),
+                      otherPair + " " + otherBlock);
+        EXPECT_EQ(numbersOf(bytes), c.expected) << c.name;
+    }
+}
+
 TEST(NumbersOfAnImage, ComeWithTheIdentificationsOfTheSameReading) {
     const std::string bytes = filler(20) + "0281011234 EDC15C6 1037353311" + filler(100);
     MemoryFile file(bytes);
