@@ -14,7 +14,7 @@ void ReadAhead::readAll(const std::stop_token& stop) {
         for (std::int64_t offset = 0; input_.wantsBlockAt(offset, comparedEnd_);
              offset += static_cast<std::int64_t>(comparisonBlockSize)) {
             const std::span<std::uint8_t> buffer = freeBuffer(stop);
-            if (buffer.empty())
+            if (buffer.empty()) // the comparison has ended without this file's bytes
                 return end(nullptr);
             const std::size_t length = input_.readBlock(offset, buffer).size();
             if (offset < comparedEnd_)
