@@ -51,8 +51,10 @@ std::vector<std::string> checksumFailureLines(const Me7ChecksumReport& report) {
             line += "  past the end of the file";
         else if (failure.fault == Me7Fault::BrokenComplement)
             line += "  its complement is wrong";
-        line += "  stored " + valueOrWhyNot(failure.stored, "none") + "  computed " +
-                valueOrWhyNot(failure.computed, "none");
+        line += "  stored " + valueOrWhyNot(failure.stored, "none");
+        if (failure.storedAt)
+            line += " at " + hexOffset(*failure.storedAt - 1);
+        line += "  computed " + valueOrWhyNot(failure.computed, "none");
         lines.push_back(std::move(line));
     }
     return lines;
@@ -77,6 +79,7 @@ nlohmann::ordered_json checksumsJson(const Me7ChecksumReport& report) {
         item["first"] = failure.first;
         item["last"] = failure.last;
         item["stored"] = failure.stored ? ordered_json(hexValue(*failure.stored)) : nullptr;
+        item["stored_at"] = failure.storedAt ? ordered_json(*failure.storedAt) : nullptr;
         item["computed"] = failure.computed ? ordered_json(hexValue(*failure.computed)) : nullptr;
         object["failed"].push_back(std::move(item));
     }

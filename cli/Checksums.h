@@ -14,13 +14,15 @@ namespace kvarnol::cli {
 std::string checksumSummary(const Me7ChecksumReport& report);
 
 // One line per failing checksum: its kind, its range as hexadecimal
-// offsets from 0, and the stored and computed values, "multipoint
-// 0x010000–0x013FFF  stored 0x1A2B  computed 0x1A2C".
+// offsets from 0, the stored value with where it stands, and the computed
+// value, "multipoint  0x010000–0x013FFF  stored 0x1A2B at 0x01FC1A
+// computed 0x1A2C".
 std::vector<std::string> checksumFailureLines(const Me7ChecksumReport& report);
 
 // {"kind": "me7", "kinds": [...], "checked": N, "errors": M, "failed":
-// [{"kind", "fault", "first", "last", "stored", "computed"}, ...]}, first
-// and last 1-based; null when the file was not checked.
+// [{"kind", "fault", "first", "last", "stored", "stored_at", "computed"},
+// ...]}, first, last and stored_at 1-based; null when the file was not
+// checked.
 nlohmann::ordered_json checksumsJson(const Me7ChecksumReport& report);
 
 } // namespace kvarnol::cli

@@ -78,13 +78,13 @@ int hexDigits(const FileDifference& difference) {
     return digits;
 }
 
+} // namespace
+
 std::string hexOffset(std::int64_t offset, int digits) {
     std::ostringstream text;
     text << "0x" << std::uppercase << std::hex << std::setfill('0') << std::setw(digits) << offset;
     return text.str();
 }
-
-} // namespace
 
 std::string hexRange(const ByteRange& range, int digits) {
     return hexOffset(range.first - 1, digits) + "–" + hexOffset(range.last - 1, digits);

@@ -26,6 +26,10 @@ struct ComparedFiles {
 ComparedFiles identifyAndCompare(const std::string& originalPath, const std::string& tunedPath,
                                  const IdentifyOptions& options);
 
+// "0x07A866", as firmware is read: the hexadecimal offset from 0 of a
+// byte, at least `digits` digits.
+std::string hexOffset(std::int64_t offset, int digits = 6);
+
 // "0x01C2A0–0x01C2BF", as firmware is read: the hexadecimal offsets from 0
 // of the first and last byte of `range`, at least `digits` digits each.
 std::string hexRange(const ByteRange& range, int digits = 6);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace kvarnol {
@@ -34,45 +35,63 @@ public:
             kinds_.push_back(kind);
     }
 
+    // The image keeps a value of `kind` in `bytes` (0-based), valid or not.
+    void storedIn(Kind kind, const ByteRange& bytes) {
+        storedValues_.push_back({kind, bytes.first + 1, bytes.last + 1});
+    }
+
     void passed(Kind kind) {
         found(kind);
         ++checked_;
     }
 
-    void failed(Kind kind, Me7Fault fault, const ByteRange& range, Value stored, Value computed) {
+    void failed(Kind kind, Me7Fault fault, const ByteRange& range, Value stored, Value computed,
+                std::optional<std::int64_t> storedAt = std::nullopt) {
         found(kind);
         ++checked_;
-        failures_.push_back({kind, fault, range.first + 1, range.last + 1, stored, computed});
+        const auto storedPosition =
+            storedAt ? std::optional<std::int64_t>(*storedAt + 1) : std::nullopt;
+        failures_.push_back(
+            {kind, fault, range.first + 1, range.last + 1, stored, computed, storedPosition});
     }
 
-    // A value stored alone.
-    void compare(Kind kind, const ByteRange& range, Value stored, Value computed) {
+    // A double word stored alone at `storedAt`.
+    void compare(Kind kind, const ByteRange& range, const Me7Image& image, std::int64_t storedAt,
+                 Value computed) {
+        const Value stored = image.doubleWord(storedAt);
+        if (stored)
+            storedIn(kind, {storedAt, storedAt + 3});
         if (!stored || !computed)
-            failed(kind, Me7Fault::OutsideFile, range, stored, computed);
+            failed(kind, Me7Fault::OutsideFile, range, stored, computed, storedAt);
         else if (*stored != *computed)
-            failed(kind, Me7Fault::WrongValue, range, stored, computed);
+            failed(kind, Me7Fault::WrongValue, range, stored, computed, storedAt);
         else
             passed(kind);
     }
 
-    // A value stored at `storedAt` with its complement right after it.
+    // A double word stored at `storedAt` with its complement right after it.
     void compareWithComplement(Kind kind, const ByteRange& range, const Me7Image& image,
                                std::int64_t storedAt, Value computed) {
         const Value stored = image.doubleWord(storedAt);
         const Value complement = image.doubleWord(storedAt + 4);
+        if (stored && complement)
+            storedIn(kind, {storedAt, storedAt + 7});
         if (!stored || !complement || !computed)
-            failed(kind, Me7Fault::OutsideFile, range, stored, computed);
+            failed(kind, Me7Fault::OutsideFile, range, stored, computed, storedAt);
         else if (*stored != *computed)
-            failed(kind, Me7Fault::WrongValue, range, stored, computed);
+            failed(kind, Me7Fault::WrongValue, range, stored, computed, storedAt);
         else if (*complement != ~*stored)
-            failed(kind, Me7Fault::BrokenComplement, range, stored, computed);
+            failed(kind, Me7Fault::BrokenComplement, range, stored, computed, storedAt);
         else
             passed(kind);
     }
 
     Me7ChecksumReport report() const {
-        Me7ChecksumReport result{kinds_, checked_, failures_};
+        Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_};
         std::sort(result.kindsFound.begin(), result.kindsFound.end());
+        std::sort(
+            result.storedValues.begin(), result.storedValues.end(),
+            [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; });
         return result;
     }
 
@@ -80,7 +99,15 @@ private:
     std::vector<Kind> kinds_;
     int checked_ = 0;
     std::vector<Me7ChecksumFailure> failures_;
+    std::vector<Me7StoredValue> storedValues_;
 };
+
+// Whether a stored value and the complement after it make a pair.
+bool holdsValueWithComplement(const Me7Image& image, std::int64_t at) {
+    const Value value = image.doubleWord(at);
+    const Value complement = image.doubleWord(at + 4);
+    return value && complement && *complement == ~*value;
+}
 
 // The sum of the words at `offsets`, or nothing when one lies past the end.
 template <std::size_t N>
@@ -135,6 +162,7 @@ namespace romsys {
 
 constexpr std::int64_t descriptor = 0x8000;
 constexpr std::int64_t paramSumAddressField = descriptor + 0x10;
+constexpr std::int64_t programEndField = descriptor + 0x14;
 constexpr std::int64_t paramFirstWordField = descriptor + 0x30;
 constexpr std::int64_t paramLastWordField = descriptor + 0x34;
 constexpr std::int64_t startupSumField = descriptor + 0x38;
@@ -174,6 +202,20 @@ std::optional<ParamPage> findParamPage(const Me7Image& image) {
     return ParamPage{{*first, *lastWord + 1}, *sumAt};
 }
 
+// The flash's size as the descriptor names its last byte, when that is the
+// end of a flash the units carry (0x87FFFF or 0x8FFFFF). A 512 KiB image
+// padded to 1 MiB with erased bytes is thus taken for what it is.
+std::optional<std::int64_t> flashSizeNamed(std::span<const std::uint8_t> bytes) {
+    const Me7Image image(bytes);
+    const Value endAddress = image.doubleWord(programEndField);
+    if (!endAddress)
+        return std::nullopt;
+    const auto end = offsetOfFlashAddress(*endAddress);
+    if (!end || (*end + 1 != Me7Image::smallFlash && *end + 1 != Me7Image::largeFlash))
+        return std::nullopt;
+    return *end + 1;
+}
+
 // The first and the last word of every program page, added up.
 Value programPagesSum(const Me7Image& image) {
     std::uint32_t sum = 0;
@@ -199,11 +241,11 @@ bool checkBoot(const Me7Image& image, Findings& findings) {
     const auto param = findParamPage(image);
     if (!param)
         return false;
-    findings.compare(Kind::Boot, startupSection, image.doubleWord(startupSumField),
+    findings.compare(Kind::Boot, startupSection, image, startupSumField,
                      sumOfWords<2>(image, {startupSection.first, startupSection.last - 1}));
-    findings.compare(Kind::Boot, {0, image.flashSize() - 1}, image.doubleWord(pagesSumField),
+    findings.compare(Kind::Boot, {0, image.flashSize() - 1}, image, pagesSumField,
                      programPagesSum(image));
-    findings.compare(Kind::Boot, param->range, image.doubleWord(param->sumAt),
+    findings.compare(Kind::Boot, param->range, image, param->sumAt,
                      sumOfWords<2>(image, {param->range.first, param->range.last - 1}));
     return true;
 }
@@ -271,13 +313,14 @@ int longestSoundRow(const Me7Image& image, const Table& run) {
     return longest;
 }
 
-// The longest run of entries anywhere in the image with enough sound
-// entries in a row. Of those, one begins in the first 16 bytes of some 64
-// bytes of the image: only those places are tried, a quarter of all. Each
-// run is walked once: an entry inside a run already seen starts no other.
-std::optional<Table> findTable(const Me7Image& image) {
+// Every run of entries in the image with enough sound entries in a row,
+// the longest first. Each such run has an entry that begins in the first
+// 16 bytes of some 64 bytes of the image: only those places are tried, a
+// quarter of all. Each run is walked once: an entry inside a run already
+// seen starts no other.
+std::vector<Table> findTables(const Me7Image& image) {
     constexpr std::int64_t probeEvery = entrySize * fewestSoundInARow;
-    std::optional<Table> longest;
+    std::vector<Table> tables;
     std::array<std::int64_t, entrySize / 2> seenUpTo{}; // per place of a word in an entry
     for (std::int64_t probe = 0; probe + entrySize <= image.size(); probe += probeEvery) {
         for (std::int64_t at = probe; at < probe + entrySize && at + entrySize <= image.size();
@@ -290,12 +333,29 @@ std::optional<Table> findTable(const Me7Image& image) {
                 continue;
             const Table run = runThrough(image, at);
             seen = run.at + run.entries * entrySize;
-            if (longestSoundRow(image, run) >= fewestSoundInARow &&
-                (!longest || run.entries > longest->entries))
-                longest = run;
+            if (longestSoundRow(image, run) >= fewestSoundInARow)
+                tables.push_back(run);
         }
     }
-    return longest;
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const Table& a, const Table& b) { return a.entries > b.entries; });
+    return tables;
+}
+
+bool entryHolds(const Me7Image& image, std::int64_t at) {
+    const Value sum = image.doubleWord(at + 8);
+    return sum && image.wordSum(*blockAt(image, at)) == sum;
+}
+
+// The table: the longest run of which some entry holds its block's sum. A
+// run none of whose sums is right is a look-alike: no tuned file changes
+// every block.
+std::optional<Table> confirmedTable(const Me7Image& image, const std::vector<Table>& tables) {
+    for (const Table& table : tables)
+        for (int entry = 0; entry < table.entries; ++entry)
+            if (entryHolds(image, table.at + entry * entrySize))
+                return table;
+    return std::nullopt;
 }
 
 } // namespace multipoint
@@ -312,7 +372,7 @@ void checkMultipoint(const Me7Image& image, const multipoint::Table& table, Find
 // ---------------------------------------------------------------------------
 // The main program checksum: a table of the program's ranges, from the
 // flash's first byte to its last with the data left out, and the sum of
-// their words with its complement near the flash's end.
+// their words with its complement 0x20 bytes before the flash's end.
 
 namespace program {
 
@@ -320,9 +380,14 @@ constexpr int fewestRanges = 2;
 constexpr int mostRanges = 4;
 constexpr std::int64_t sumBeforeFlashEnd = 0x20;
 
+bool isFlashEnd(std::int64_t last) {
+    return last + 1 == Me7Image::smallFlash || last + 1 == Me7Image::largeFlash;
+}
+
 // The table of ranges at `at`, when it reads as one: ranges in order,
 // each from a word to a word's end, the first at the flash's start, the
-// last at its end, together at least half the flash.
+// last at the end of a flash the units carry, together at least half of
+// it. The table, not the file's size, tells the flash.
 std::optional<std::vector<ByteRange>> rangesAt(const Me7Image& image, std::int64_t at) {
     std::vector<ByteRange> ranges;
     std::int64_t covered = 0;
@@ -334,60 +399,83 @@ std::optional<std::vector<ByteRange>> rangesAt(const Me7Image& image, std::int64
             return std::nullopt;
         ranges.push_back(*range);
         covered += range->size();
-        if (range->last == image.flashSize() - 1)
+        if (isFlashEnd(range->last))
             break;
     }
-    if (static_cast<int>(ranges.size()) < fewestRanges ||
-        ranges.back().last != image.flashSize() - 1 || covered < image.flashSize() / 2)
+    if (static_cast<int>(ranges.size()) < fewestRanges || !isFlashEnd(ranges.back().last) ||
+        covered < (ranges.back().last + 1) / 2)
         return std::nullopt;
     return ranges;
 }
 
-std::optional<std::vector<ByteRange>> findRanges(const Me7Image& image) {
-    for (std::int64_t at = 0; at + 16 <= image.size(); at += 2) {
-        const std::uint32_t firstAddress = image.doubleWordAt(at);
-        if (firstAddress != 0x800000 && firstAddress != 0)
-            continue;
-        if (auto ranges = rangesAt(image, at))
-            return ranges;
-    }
-    return std::nullopt;
+std::int64_t sumPlace(const std::vector<ByteRange>& ranges) {
+    return ranges.back().last + 1 - sumBeforeFlashEnd;
+}
+
+// A table is the program's when the place it names holds the sum over its
+// ranges, or a value with its complement that the sum does not match (the
+// program was changed); otherwise it is a look-alike.
+bool isConfirmed(const Me7Image& image, const std::vector<ByteRange>& ranges, Value sum) {
+    return (sum && image.doubleWord(sumPlace(ranges)) == sum) ||
+           holdsValueWithComplement(image, sumPlace(ranges));
 }
 
 } // namespace program
 
 void checkMainProgram(const Me7Image& image, Findings& findings) {
-    const auto ranges = program::findRanges(image);
-    if (!ranges)
-        return;
-    const Value sum =
-        sumOverRanges(*ranges, [&](const ByteRange& range) { return image.wordSum(range); });
-    findings.compareWithComplement(Kind::MainProgram, envelope(*ranges), image,
-                                   image.flashSize() - program::sumBeforeFlashEnd, sum);
+    for (std::int64_t at = 0; at + 16 <= image.size(); at += 2) {
+        const std::uint32_t firstAddress = image.doubleWordAt(at);
+        if (firstAddress != 0x800000 && firstAddress != 0)
+            continue;
+        const auto ranges = program::rangesAt(image, at);
+        if (!ranges)
+            continue;
+        const Value sum =
+            sumOverRanges(*ranges, [&](const ByteRange& range) { return image.wordSum(range); });
+        if (!image.holds(program::sumPlace(*ranges), 8) ||
+            program::isConfirmed(image, *ranges, sum)) {
+            findings.compareWithComplement(Kind::MainProgram, envelope(*ranges), image,
+                                           program::sumPlace(*ranges), sum);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
-// The main data checksums: a table of the calibration data's ranges, the
-// byte sum over all of them stored with its complement, and the CRC-32 of
-// each, computed with the lookup table the image carries. No table names
-// where the sum and the CRCs are kept: they are found by their values.
+// The main data checksums: the calibration data's ranges, the byte sum over
+// all of them stored with its complement, and the CRC-32 of each. The
+// ranges stand in a table of addresses, or in the code of the routine that
+// checks them; no table names where the sum and the CRCs are kept, so they
+// are found by their values.
 
 namespace data {
 
 constexpr ByteRange window{0x10000, 0x3FFFF};
-constexpr int fewestRanges = 3;
 constexpr int mostRanges = 4;
+// Candidates for the ranges that are tried before the kind is left
+// unchecked.
+constexpr std::size_t mostCandidates = 16;
 
-// The table of ranges at `at`, when it reads as one: three or four ranges
-// in order inside the calibration data's window, each from a word to a
-// word.
-std::optional<std::vector<ByteRange>> rangesAt(const Me7Image& image, std::int64_t at) {
+bool inWindow(std::int64_t offset) {
+    return offset >= window.first && offset <= window.last;
+}
+
+// Ranges in order inside the data window, each from a word to a word. The
+// last address is the range's last byte.
+bool followsOn(const std::vector<ByteRange>& ranges, const ByteRange& range) {
+    return inWindow(range.first) && inWindow(range.last) && range.first % 2 == 0 &&
+           range.last % 2 == 0 && range.last > range.first &&
+           (ranges.empty() || range.first > ranges.back().last);
+}
+
+// A table of three or four ranges at `at`, each as its first and last
+// address.
+std::optional<std::vector<ByteRange>> tableAt(const Me7Image& image, std::int64_t at) {
+    constexpr int fewestRanges = 3;
     std::vector<ByteRange> ranges;
     for (int pair = 0; pair < mostRanges; ++pair) {
         const auto range = flashRangeAt(image, at + pair * 8);
-        if (!range || range->first < window.first || range->last > window.last ||
-            range->first % 2 != 0 || range->last % 2 != 0 || range->last <= range->first ||
-            (!ranges.empty() && range->first <= ranges.back().last))
+        if (!range || !followsOn(ranges, *range))
             break;
         ranges.push_back(*range);
     }
@@ -396,105 +484,185 @@ std::optional<std::vector<ByteRange>> rangesAt(const Me7Image& image, std::int64
     return ranges;
 }
 
-std::optional<std::vector<ByteRange>> findRanges(const Me7Image& image) {
-    for (std::int64_t at = 0; at + 24 <= image.size(); at += 2) {
+void addTables(const Me7Image& image, std::vector<std::vector<ByteRange>>& candidates) {
+    for (std::int64_t at = 0; at + 24 <= image.size() && candidates.size() < mostCandidates;
+         at += 2) {
         const auto first = offsetOfFlashAddress(image.doubleWordAt(at));
-        if (!first || *first < window.first || *first > window.last)
+        if (!first || !inWindow(*first))
             continue;
-        if (auto ranges = rangesAt(image, at))
-            return ranges;
-    }
-    return std::nullopt;
-}
-
-constexpr std::int64_t crcTableSize = 256 * 4;
-
-// The CRC-32 lookup table, found by its first four entries.
-std::optional<std::int64_t> findCrcTable(const Me7Image& image) {
-    const auto& table = crc32Table();
-    const auto second = image.placeOfDoubleWord(table[1], [&](std::int64_t at) {
-        return at >= 4 && image.doubleWord(at - 4) == table[0] &&
-               image.doubleWord(at + 4) == table[2] && image.doubleWord(at + 8) == table[3];
-    });
-    if (!second)
-        return std::nullopt;
-    return *second - 4;
-}
-
-void checkCrcTable(const Me7Image& image, std::int64_t at, Findings& findings) {
-    const ByteRange bytes{at, at + crcTableSize - 1};
-    const auto& table = crc32Table();
-    for (std::size_t entry = 0; entry < table.size(); ++entry) {
-        const Value stored = image.doubleWord(at + static_cast<std::int64_t>(entry) * 4);
-        if (!stored || *stored != table[entry]) {
-            findings.compare(Kind::MainDataCrc, bytes, stored, table[entry]);
-            return;
+        if (auto ranges = tableAt(image, at)) {
+            candidates.push_back(std::move(*ranges));
+            at += static_cast<std::int64_t>(candidates.back().size()) * 8 - 2;
         }
     }
-    findings.passed(Kind::MainDataCrc);
 }
 
+// An address loaded into a pair of registers by the unit's processor (of
+// Infineon's C16x family): "mov Rn, #low" then "mov Rn+1, #high", each an
+// instruction of four bytes, 0xE6 and 0xF0 + the register, then the word.
+struct AddressLoad {
+    std::int64_t at;     // the first instruction's place
+    std::int64_t offset; // the address as the image's offset
+};
+
+std::optional<AddressLoad> addressLoadAt(const Me7Image& image, std::int64_t at) {
+    constexpr std::uint32_t moveWordImmediate = 0xE6;
+    if (!image.holds(at, 8) || image.byteAt(at) != moveWordImmediate ||
+        image.byteAt(at + 4) != moveWordImmediate)
+        return std::nullopt;
+    const std::uint32_t low = image.byteAt(at + 1);
+    const std::uint32_t high = image.byteAt(at + 5);
+    if ((low & 0xF0) != 0xF0 || high != low + 1)
+        return std::nullopt;
+    const auto offset = offsetOfFlashAddress(image.wordAt(at + 2) | image.wordAt(at + 6) << 16);
+    if (!offset)
+        return std::nullopt;
+    return AddressLoad{at, *offset};
+}
+
+// The routine that checks the data loads each range's first and last
+// address, range after range, a few instructions apart: runs of such
+// loads that make two to four ranges.
+void addRangesInCode(const Me7Image& image, std::vector<std::vector<ByteRange>>& candidates) {
+    constexpr std::int64_t farthestApart = 0x100;
+    std::vector<AddressLoad> loads;
+    for (std::int64_t at = 0; at + 8 <= image.size(); at += 2)
+        if (auto load = addressLoadAt(image, at)) {
+            loads.push_back(*load);
+            at += 6;
+        }
+    for (std::size_t first = 0; first + 1 < loads.size(); ++first) {
+        std::vector<ByteRange> ranges;
+        std::size_t next = first;
+        for (; next + 1 < loads.size() && static_cast<int>(ranges.size()) < mostRanges; next += 2) {
+            const ByteRange range{loads[next].offset, loads[next + 1].offset};
+            const bool close =
+                loads[next + 1].at - loads[next].at <= farthestApart &&
+                (ranges.empty() || loads[next].at - loads[next - 1].at <= farthestApart);
+            if (!close || !followsOn(ranges, range))
+                break;
+            ranges.push_back(range);
+        }
+        if (ranges.size() >= 2) {
+            candidates.push_back(std::move(ranges));
+            if (candidates.size() >= mostCandidates)
+                return;
+            first = next - 1;
+        }
+    }
+}
+
+// The ranges as the image may keep them, in the order they are tried.
+std::vector<std::vector<ByteRange>> candidates(const Me7Image& image) {
+    std::vector<std::vector<ByteRange>> found;
+    addTables(image, found);
+    addRangesInCode(image, found);
+    return found;
+}
+
+// What the image keeps of one candidate's values: the place of each
+// range's CRC, and of the sum followed by its complement.
+struct Places {
+    std::vector<std::optional<std::int64_t>> crcs; // per range
+    std::optional<std::int64_t> sum;
+
+    bool anyFound() const {
+        return sum ||
+               std::any_of(crcs.begin(), crcs.end(), [](auto& at) { return at.has_value(); });
+    }
+};
+
 struct Computed {
-    std::vector<Value> crcs; // one per range
+    std::vector<Value> crcs; // per range; nothing for a range past the file's end
     Value sum;
 };
 
-// Whether the image keeps each value: the CRCs anywhere, the sum with
-// its complement after it. A value that was not computed is not kept.
-struct Stored {
-    std::vector<bool> crcs; // per range
-    bool sum = false;
-};
+Computed compute(const Me7Image& image, const std::vector<ByteRange>& ranges) {
+    Computed computed;
+    for (const ByteRange& range : ranges)
+        computed.crcs.push_back(image.holds(range) ? Value{crc32(image.bytes(range))}
+                                                   : std::nullopt);
+    computed.sum =
+        sumOverRanges(ranges, [&](const ByteRange& range) { return image.byteSum(range); });
+    return computed;
+}
 
-Stored findStored(const Me7Image& image, const Computed& computed) {
-    Stored stored;
+Places findPlaces(const Me7Image& image, const Computed& computed) {
+    Places places;
     for (const Value& crc : computed.crcs)
-        stored.crcs.push_back(crc &&
-                              image.placeOfDoubleWord(*crc, [](std::int64_t) { return true; }));
-    stored.sum = computed.sum && image.placeOfDoubleWord(*computed.sum, [&](std::int64_t at) {
-        return image.doubleWord(at + 4) == ~*computed.sum;
-    });
-    return stored;
+        places.crcs.push_back(crc ? image.placeOfDoubleWord(*crc, [](std::int64_t) { return true; })
+                                  : std::nullopt);
+    if (computed.sum)
+        places.sum = image.placeOfDoubleWord(*computed.sum, [&](std::int64_t at) {
+            return image.doubleWord(at + 4) == ~*computed.sum;
+        });
+    return places;
+}
+
+// Where the CRC of range `missing` stands, from where the others were
+// found: the CRCs are kept one after another, so two of them found a
+// stride apart tell the place of every one.
+std::optional<std::int64_t> inferredPlace(const Places& places, std::size_t missing) {
+    std::optional<std::size_t> first;
+    std::optional<std::int64_t> stride;
+    for (std::size_t range = 0; range < places.crcs.size(); ++range) {
+        if (!places.crcs[range])
+            continue;
+        if (!first) {
+            first = range;
+            continue;
+        }
+        const std::int64_t apart = *places.crcs[range] - *places.crcs[*first];
+        const auto ranges = static_cast<std::int64_t>(range - *first);
+        if (apart % ranges != 0 || (stride && *stride != apart / ranges))
+            return std::nullopt;
+        stride = apart / ranges;
+    }
+    if (!first || !stride || std::abs(*stride) < 4 || std::abs(*stride) > 16)
+        return std::nullopt;
+    return *places.crcs[*first] +
+           (static_cast<std::int64_t>(missing) - static_cast<std::int64_t>(*first)) * *stride;
 }
 
 } // namespace data
 
-// A range is covered when its CRC or the sum over all ranges is found in
-// the image. The CRC-32 table tells which kind an image keeps: with it,
-// each range not covered fails on its own; without it, the one sum does.
+// The ranges are the first candidate some of whose values the image keeps:
+// one whose values are kept nowhere is a look-alike, and with none the
+// kind is not checked. A range is covered when its CRC or the sum over all
+// ranges is found. An image that keeps the sum covers every range with it
+// (on some units each range's CRC continues from another block's, and is
+// not found by value); one that keeps CRCs alone fails on each range whose
+// CRC is not found, with the value standing where the others' places tell.
 void checkMainData(const Me7Image& image, Findings& findings) {
-    const auto crcTable = data::findCrcTable(image);
-    if (crcTable)
-        data::checkCrcTable(image, *crcTable, findings);
-    const auto ranges = data::findRanges(image);
-    if (!ranges)
-        return;
-    data::Computed computed;
-    for (const ByteRange& range : *ranges)
-        computed.crcs.push_back(image.holds(range) ? Value{crc32(image.bytes(range))}
-                                                   : std::nullopt);
-    computed.sum =
-        sumOverRanges(*ranges, [&](const ByteRange& range) { return image.byteSum(range); });
-    const data::Stored stored = data::findStored(image, computed);
-
-    for (std::size_t range = 0; range < ranges->size(); ++range)
-        if (stored.crcs[range])
-            findings.passed(Kind::MainDataCrc);
-    if (stored.sum) {
-        findings.passed(Kind::MainDataChecksum);
+    for (const auto& ranges : data::candidates(image)) {
+        const data::Computed computed = data::compute(image, ranges);
+        const data::Places places = data::findPlaces(image, computed);
+        if (!places.anyFound())
+            continue;
+        for (std::size_t range = 0; range < ranges.size(); ++range)
+            if (places.crcs[range]) {
+                findings.storedIn(Kind::MainDataCrc,
+                                  {*places.crcs[range], *places.crcs[range] + 3});
+                findings.passed(Kind::MainDataCrc);
+            }
+        if (places.sum) {
+            findings.storedIn(Kind::MainDataChecksum, {*places.sum, *places.sum + 7});
+            findings.passed(Kind::MainDataChecksum);
+            return;
+        }
+        for (std::size_t range = 0; range < ranges.size(); ++range) {
+            if (places.crcs[range])
+                continue;
+            if (const auto at = data::inferredPlace(places, range); at && image.holds(*at, 4))
+                findings.compare(Kind::MainDataCrc, ranges[range], image, *at,
+                                 computed.crcs[range]);
+            else
+                findings.failed(Kind::MainDataCrc,
+                                computed.crcs[range] ? Me7Fault::NotStored : Me7Fault::OutsideFile,
+                                ranges[range], std::nullopt, computed.crcs[range]);
+        }
         return;
     }
-    if (!crcTable) {
-        findings.failed(Kind::MainDataChecksum,
-                        computed.sum ? Me7Fault::NotStored : Me7Fault::OutsideFile,
-                        envelope(*ranges), std::nullopt, computed.sum);
-        return;
-    }
-    for (std::size_t range = 0; range < ranges->size(); ++range)
-        if (!stored.crcs[range])
-            findings.failed(Kind::MainDataCrc,
-                            computed.crcs[range] ? Me7Fault::NotStored : Me7Fault::OutsideFile,
-                            (*ranges)[range], std::nullopt, computed.crcs[range]);
 }
 
 // ---------------------------------------------------------------------------
@@ -534,15 +702,16 @@ std::string_view me7ChecksumKindId(Me7ChecksumKind kind) {
 Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || static_cast<std::int64_t>(bytes.size()) > largestMe7ImageSize)
         return {};
-    const Me7Image image(bytes);
+    const Me7Image image(bytes, romsys::flashSizeNamed(bytes).value_or(Me7Image::flashHolding(
+                                    static_cast<std::int64_t>(bytes.size()))));
     Findings findings;
     const bool hasBoot = checkBoot(image, findings);
-    const auto table = multipoint::findTable(image);
+    const auto tables = multipoint::findTables(image);
     // The boot descriptor or the multipoint table tells an ME7 image;
     // the other kinds' tables are looked for only in one.
-    if (!hasBoot && !table)
+    if (!hasBoot && tables.empty())
         return {};
-    if (table)
+    if (const auto table = multipoint::confirmedTable(image, tables))
         checkMultipoint(image, *table, findings);
     checkMainProgram(image, findings);
     checkMainData(image, findings);

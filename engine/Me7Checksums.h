@@ -44,6 +44,18 @@ struct Me7ChecksumFailure {
     std::int64_t last;
     std::optional<std::uint32_t> stored;   // nothing when it lies past the end or was not found
     std::optional<std::uint32_t> computed; // nothing when its range lies past the end
+    // 1-based position of the stored value's first byte; nothing when the
+    // image does not tell where the value stands.
+    std::optional<std::int64_t> storedAt = std::nullopt;
+};
+
+// Where the image keeps one checksum's value (and its complement, where it
+// keeps one): 1-based first and last byte. A tuned file whose checksums
+// were corrected differs from its original in these bytes too.
+struct Me7StoredValue {
+    Me7ChecksumKind kind;
+    std::int64_t first;
+    std::int64_t last;
 };
 
 // What the check of one file found.
@@ -54,6 +66,9 @@ struct Me7ChecksumReport {
     std::vector<Me7ChecksumKind> kindsFound;
     int checked = 0; // checksums verified, the failing ones included
     std::vector<Me7ChecksumFailure> failures;
+    // The places of the values checked, valid or not, in file order; a
+    // value whose place the image does not tell is not among them.
+    std::vector<Me7StoredValue> storedValues;
 
     bool wasChecked() const { return !kindsFound.empty(); }
     bool allValid() const { return wasChecked() && failures.empty(); }
@@ -66,7 +81,11 @@ inline constexpr std::int64_t largestMe7ImageSize = 1024 * 1024;
 
 // Verifies every ME7 checksum that `file` carries, finding their places
 // from the image's own tables; a file that is empty, longer than
-// largestMe7ImageSize or holds no ME7 structures is not checked. It reads
+// largestMe7ImageSize or holds no ME7 structures is not checked. A kind
+// whose structure is found but whose values the image keeps nowhere is a
+// look-alike and is not checked: a checksum fails only where the image
+// tells where its value stands, or where the real structure was found and
+// its value is wrong. It reads
 // the whole file once, so it holds at most 1 MiB. A read that fails, also
 // one that finds the file shorter than it was, raises IoError.
 Me7ChecksumReport checkMe7Checksums(InputFile& file);

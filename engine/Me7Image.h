@@ -35,13 +35,26 @@ inline std::optional<std::int64_t> offsetOfFlashAddress(std::uint32_t address) {
 // words low byte first. Every read is checked against the image's end.
 class Me7Image {
 public:
-    explicit Me7Image(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    // The flash sizes of the units: 512 KiB and 1 MiB.
+    static constexpr std::int64_t smallFlash = 512 * 1024;
+    static constexpr std::int64_t largeFlash = 1024 * 1024;
+
+    // The flash a file of `size` bytes may hold when the image says nothing
+    // of it: the smaller that holds it. A shorter file is a cut-off image.
+    static std::int64_t flashHolding(std::int64_t size) {
+        return size <= smallFlash ? smallFlash : largeFlash;
+    }
+
+    explicit Me7Image(std::span<const std::uint8_t> bytes)
+        : Me7Image(bytes, flashHolding(static_cast<std::int64_t>(bytes.size()))) {}
+    Me7Image(std::span<const std::uint8_t> bytes, std::int64_t flashSize)
+        : bytes_(bytes), flashSize_(flashSize) {}
 
     std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 
-    // The flash the image was read from: the smaller of 512 KiB and 1 MiB
-    // that holds it. A shorter file is a cut-off image of that flash.
-    std::int64_t flashSize() const { return size() <= 512 * 1024 ? 512 * 1024 : 1024 * 1024; }
+    // The flash the image was read from. A file may hold less of it (cut
+    // off) or more (a 512 KiB flash padded to 1 MiB with erased bytes).
+    std::int64_t flashSize() const { return flashSize_; }
 
     bool holds(std::int64_t offset, std::int64_t count) const {
         return offset >= 0 && count >= 0 && offset <= size() - count;
@@ -60,6 +73,7 @@ public:
     }
 
     // Unchecked reads, for loops that have checked their bounds.
+    std::uint32_t byteAt(std::int64_t offset) const { return bytes_[offset]; }
     std::uint32_t wordAt(std::int64_t offset) const {
         return bytes_[offset] | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8;
     }
@@ -142,6 +156,7 @@ public:
 
 private:
     std::span<const std::uint8_t> bytes_;
+    std::int64_t flashSize_;
 };
 
 } // namespace kvarnol::me7

@@ -78,7 +78,13 @@ void holdPromises(const kvarnol::Me7ChecksumReport& report, std::int64_t size) {
         if (failure.fault == kvarnol::Me7Fault::WrongValue &&
             (!failure.stored || !failure.computed))
             broken("a wrong value shows both values");
+        if (failure.stored &&
+            (!failure.storedAt || *failure.storedAt < 1 || *failure.storedAt + 3 > size))
+            broken("a stored value shown stands in the file, where the report says");
     }
+    for (const auto& value : report.storedValues)
+        if (value.first < 1 || value.last < value.first || value.last > size)
+            broken("a stored value's place lies in the file");
 }
 
 } // namespace

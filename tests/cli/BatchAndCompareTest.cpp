@@ -247,7 +247,7 @@ TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
     EXPECT_EQ(json[0]["checksums"]["failed"][1],
               ordered_json::parse(R"({"kind": "multipoint", "fault": "wrong-value",
                   "first": 262145, "last": 278528, "stored": "0x10034239",
-                  "computed": "0x10034339"})"));
+                  "stored_at": 130281, "computed": "0x10034339"})"));
     EXPECT_TRUE(json[1]["checksums"].is_null());
 
     // The tuned file's checksums decide the verdict, the original's do not.

@@ -6,6 +6,7 @@
 #include "Me7Image.h"
 #include "Me7ImageBuilder.h"
 #include "MemoryFile.h"
+#include "RealFirmware.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,10 @@ TEST(Me7Checksums, ValidImagesAreValidInEveryKindTheyCarry) {
         {"data sum alone",
          {.dataCrcs = false},
          {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataChecksum}},
+        {"data ranges in the code that checks them", {.dataRangesInCode = true}, allKinds},
+        {"512 KiB, data CRCs alone, ranges in code",
+         {.flashSize = 512 * kib, .dataSum = false, .dataRangesInCode = true},
+         {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataCrc}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,9 +99,94 @@ TEST(Me7Checksums, ValidImagesAreValidInEveryKindTheyCarry) {
         EXPECT_TRUE(report.allValid());
         EXPECT_EQ(report.kindsFound, c.kinds);
         const std::size_t dataChecks =
-            (c.options.dataCrcs ? layout.dataRanges.size() + 1 : 0) + (c.options.dataSum ? 1 : 0);
+            (c.options.dataCrcs ? layout.dataRanges.size() : 0) + (c.options.dataSum ? 1 : 0);
         EXPECT_EQ(report.checked, 3 + 1 + layout.multipointBlocks.size() + dataChecks);
     }
+}
+
+// A 512 KiB flash read into a 1 MiB file, its upper half erased: the boot
+// descriptor and the program's table name the flash's end, so the erased
+// half counts for nothing and the program's sum is checked where the
+// smaller flash keeps it.
+TEST(Me7Checksums, ASmallFlashPaddedToALargeFileIsCheckedAsTheSmallFlash) {
+    const Me7ImageOptions options{.flashSize = 512 * kib};
+    const Me7Layout layout = me7test::me7Layout(options);
+    const Bytes image = me7test::padded(me7test::buildMe7Image(options), 1024 * kib);
+    const auto report = check(image);
+    EXPECT_TRUE(report.allValid());
+    EXPECT_EQ(report.checked,
+              3 + 1 + layout.multipointBlocks.size() + layout.dataRanges.size() + 1);
+
+    Bytes changed = image;
+    changed[0x50123] ^= 0x10;
+    const auto* failure =
+        failureOver(check(changed), Kind::MainProgram, envelope(layout.programRanges));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->storedAt, 0x7FFE0 + 1);
+}
+
+// Where the image keeps each value: a corrected tuned file differs from its
+// original there too.
+TEST(Me7Checksums, TheReportSaysWhereEachValueIsStored) {
+    const Me7Layout layout = me7test::me7Layout();
+    const auto report = check(me7test::buildMe7Image());
+    const auto storedIn = [&](Kind kind, std::int64_t at, std::int64_t size) {
+        return std::any_of(report.storedValues.begin(), report.storedValues.end(),
+                           [&](const Me7StoredValue& value) {
+                               return value.kind == kind && value.first == at + 1 &&
+                                      value.last == at + size;
+                           });
+    };
+    EXPECT_EQ(report.storedValues.size(), static_cast<std::size_t>(report.checked));
+    EXPECT_TRUE(storedIn(Kind::Boot, layout.romsys + 0x38, 4));
+    EXPECT_TRUE(storedIn(Kind::Boot, layout.paramSumAt, 4));
+    EXPECT_TRUE(storedIn(Kind::MainProgram, layout.programSumAt, 8));
+    EXPECT_TRUE(storedIn(Kind::Multipoint, layout.multipointTableAt + 8, 8));
+    EXPECT_TRUE(storedIn(Kind::MainDataCrc, layout.dataCrcAt[2], 4));
+    EXPECT_TRUE(storedIn(Kind::MainDataChecksum, layout.dataSumAt, 8));
+    EXPECT_TRUE(std::is_sorted(
+        report.storedValues.begin(), report.storedValues.end(),
+        [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; }));
+}
+
+// Structures of the right form whose values the image keeps nowhere are
+// look-alikes: the check looks on for the real ones, and where there are
+// none it leaves the kind unchecked rather than report a failure.
+TEST(Me7Checksums, LookAlikesAreNotTakenForTheRealStructures) {
+    const Me7ImageOptions inCode{.dataRangesInCode = true};
+    Bytes image = me7test::buildMe7Image(inCode);
+    // A table of three ranges in the data window, outside the data: no CRC
+    // or sum of its ranges stands anywhere. It is tried before the ranges
+    // in code.
+    const std::int64_t lookAlike = 0x30000;
+    const std::uint32_t addresses[] = {0x824332, 0x824506, 0x82471A, 0x824924, 0x824A16, 0x824EF2};
+    for (std::size_t i = 0; i < std::size(addresses); ++i)
+        me7test::writeDoubleWord(image, lookAlike + 4 * static_cast<std::int64_t>(i), addresses[i]);
+    // The table itself changes the program, whose sums fail; the data's
+    // kinds hold.
+    const auto report = check(image);
+    EXPECT_EQ(std::count_if(report.failures.begin(), report.failures.end(),
+                            [](const Me7ChecksumFailure& failure) {
+                                return failure.kind == Kind::MainDataCrc ||
+                                       failure.kind == Kind::MainDataChecksum;
+                            }),
+              0);
+    EXPECT_TRUE(std::find(report.kindsFound.begin(), report.kindsFound.end(), Kind::MainDataCrc) !=
+                report.kindsFound.end());
+
+    // The sum alone, and the data changed: the sum is found nowhere, so the
+    // data's kind is left unchecked; the multipoint block over the change
+    // fails all the same.
+    const Me7ImageOptions sumAlone{.dataCrcs = false};
+    const Me7Layout layout = me7test::me7Layout(sumAlone);
+    Bytes changed = me7test::buildMe7Image(sumAlone);
+    changed[0x14300] ^= 0x10;
+    const auto changedReport = check(changed);
+    EXPECT_TRUE(std::find(changedReport.kindsFound.begin(), changedReport.kindsFound.end(),
+                          Kind::MainDataChecksum) == changedReport.kindsFound.end());
+    ASSERT_EQ(changedReport.failures.size(), 1u);
+    EXPECT_EQ(changedReport.failures[0].kind, Kind::Multipoint);
+    EXPECT_EQ(changedReport.failures[0].first, layout.multipointBlocks[5].first + 1);
 }
 
 // One flipped bit in an area that a kind covers: that kind fails over its
@@ -187,39 +277,27 @@ TEST(Me7Checksums, AFlippedBitIsNamedWithItsKindRangeAndValues) {
              return Expected{me7test::readDoubleWord(image, multipointEntry(layout, 5) + 8),
                              me7test::wordSum(image, layout.multipointBlocks[5])};
          }},
-        {"a data range with CRCs",
-         {},
+        // The other ranges' CRCs, found one after another, tell where this
+        // one's stands.
+        {"a data range with CRCs alone",
+         {.dataSum = false},
          [](auto&) { return 0x14300; },
-         Kind::MainDataCrc,
-         Me7Fault::NotStored,
-         [](auto& layout) { return layout.dataRanges[1]; },
-         [](auto& image, auto& layout) {
-             return Expected{std::nullopt, me7test::crc32(image, layout.dataRanges[1])};
-         }},
-        {"a data range with the sum alone",
-         {.dataCrcs = false},
-         [](auto&) { return 0x14300; },
-         Kind::MainDataChecksum,
-         Me7Fault::NotStored,
-         [](auto& layout) { return envelope(layout.dataRanges); },
-         [](auto& image, auto& layout) {
-             std::uint32_t sum = 0;
-             for (const Range& range : layout.dataRanges)
-                 sum += me7test::byteSum(image, range);
-             return Expected{std::nullopt, sum};
-         }},
-        {"the CRC-32 table",
-         {},
-         [](auto& layout) { return layout.crcTableAt + 4 * 40 + 1; },
          Kind::MainDataCrc,
          Me7Fault::WrongValue,
-         [](auto& layout) {
-             return Range{layout.crcTableAt, layout.crcTableAt + 1023};
-         },
+         [](auto& layout) { return layout.dataRanges[1]; },
          [](auto& image, auto& layout) {
-             const Bytes valid = me7test::buildMe7Image();
-             return Expected{me7test::readDoubleWord(image, layout.crcTableAt + 4 * 40),
-                             me7test::readDoubleWord(valid, layout.crcTableAt + 4 * 40)};
+             return Expected{me7test::readDoubleWord(image, layout.dataCrcAt[1]),
+                             me7test::crc32(image, layout.dataRanges[1])};
+         }},
+        {"a data range in code, with CRCs alone",
+         {.dataSum = false, .dataRangesInCode = true},
+         [](auto&) { return 0x10002; },
+         Kind::MainDataCrc,
+         Me7Fault::WrongValue,
+         [](auto& layout) { return layout.dataRanges[0]; },
+         [](auto& image, auto& layout) {
+             return Expected{me7test::readDoubleWord(image, layout.dataCrcAt[0]),
+                             me7test::crc32(image, layout.dataRanges[0])};
          }},
     };
     for (const Case& c : cases) {
@@ -239,6 +317,8 @@ TEST(Me7Checksums, AFlippedBitIsNamedWithItsKindRangeAndValues) {
         if (c.fault != Me7Fault::BrokenComplement) {
             EXPECT_NE(failure->stored, failure->computed);
         }
+        ASSERT_TRUE(failure->storedAt.has_value());
+        EXPECT_EQ(me7test::readDoubleWord(image, *failure->storedAt - 1), failure->stored);
     }
 }
 
@@ -331,6 +411,80 @@ TEST(Me7Checksums, AReadErrorRaisesIoError) {
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), IoError::readBeyondEndOfFile().code());
     }
+}
+
+// Real, public ME7.1 images of one software (../shared/real-firmware/me7):
+// the original and four tuned files. An independent checker finds all of
+// them valid but the one whose checksums were not corrected after its maps
+// and code were changed, which fails exactly these four. The multipoint
+// table also names two blocks of the processor's memory below the flash
+// (0x000000-0x007FFF), which are not in the image and not checked.
+TEST(Me7ChecksumsOfRealImages, EachGetsTheIndependentCheckersVerdict) {
+    struct Failure {
+        Kind kind;
+        std::int64_t first; // offsets from 0, as a checker prints them
+        std::int64_t last;
+        std::int64_t storedAt;
+    };
+    struct Case {
+        const char* file;
+        std::vector<Failure> failures;
+    };
+    const Case cases[] = {
+        {"me7/8D0907551M-0002.bin", {}},
+        {"me7/8D0907551M-0002-16bit-kfzw.bin", {}},
+        {"me7/8D0907551M-0002-map-5120.bin", {}},
+        {"me7/8D0907551M-0002-map-5120-b.bin", {}},
+        {"me7/8D0907551M-0002-map-5120-16bit-kfzw.bin",
+         {{Kind::Multipoint, 0x004000, 0x007FFF, 0x01FBEA},
+          {Kind::Multipoint, 0x010000, 0x013FFF, 0x01FC1A},
+          {Kind::MainProgram, 0x000000, 0x0FFFFF, 0x0FFFE0},
+          {Kind::MainDataCrc, 0x010002, 0x013FFE, 0x07A866}}},
+    };
+    const int boot = 3, multipoint = 64, program = 1, dataCrcs = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        REAL_FIRMWARE_OR_SKIP(path, c.file);
+        const auto report = checkMe7Image(realfirmware::readBytes(path));
+        EXPECT_EQ(report.kindsFound, (std::vector{Kind::Boot, Kind::MainProgram, Kind::Multipoint,
+                                                  Kind::MainDataCrc}));
+        EXPECT_EQ(report.checked, boot + multipoint + program + dataCrcs);
+        ASSERT_EQ(report.failures.size(), c.failures.size());
+        for (std::size_t i = 0; i < c.failures.size(); ++i) {
+            const Me7ChecksumFailure& failure = report.failures[i];
+            EXPECT_EQ(failure.kind, c.failures[i].kind) << i;
+            EXPECT_EQ(failure.fault, Me7Fault::WrongValue) << i;
+            EXPECT_EQ(failure.first, c.failures[i].first + 1) << i;
+            EXPECT_EQ(failure.last, c.failures[i].last + 1) << i;
+            EXPECT_EQ(failure.storedAt, c.failures[i].storedAt + 1) << i;
+        }
+    }
+}
+
+// The original against the tuned file with the 16-bit ignition axis: of the
+// 53 bytes in which they differ, the 22 outside the tuner's maps and code
+// are the corrected checksum values.
+TEST(Me7ChecksumsOfRealImages, TheStoredValuesAreWhereACorrectedFileDiffers) {
+    REAL_FIRMWARE_OR_SKIP(originalPath, "me7/8D0907551M-0002.bin");
+    const auto original = realfirmware::readBytes(originalPath);
+    const auto tuned =
+        realfirmware::readBytes(*originalPathFolder / "me7/8D0907551M-0002-16bit-kfzw.bin");
+    const auto report = checkMe7Image(tuned);
+    ASSERT_EQ(original.size(), tuned.size());
+    const auto isStoredValue = [&](std::int64_t offset) {
+        return std::any_of(report.storedValues.begin(), report.storedValues.end(),
+                           [&](const Me7StoredValue& value) {
+                               return offset + 1 >= value.first && offset + 1 <= value.last;
+                           });
+    };
+    int differing = 0, inStoredValues = 0;
+    for (std::size_t offset = 0; offset < original.size(); ++offset)
+        if (original[offset] != tuned[offset]) {
+            ++differing;
+            inStoredValues += isStoredValue(static_cast<std::int64_t>(offset)) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 53);
+    EXPECT_EQ(inStoredValues, 22);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Me7ImageBuilder.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace me7test {
@@ -33,6 +35,37 @@ void writeRanges(std::span<std::uint8_t> image, std::int64_t at, const std::vect
     }
 }
 
+// The routine that checks the data ranges loads each range's first
+// address into r8:r9 and its last into r4:r5, with other instructions
+// between (here "nop" words, 0xCC 0x00).
+void writeRangesInCode(std::span<std::uint8_t> image, std::int64_t at,
+                       const std::vector<Range>& ranges) {
+    const auto load = [&](int reg, std::uint32_t value) {
+        const std::uint8_t bytes[] = {0xE6,
+                                      static_cast<std::uint8_t>(0xF0 + reg),
+                                      static_cast<std::uint8_t>(value),
+                                      static_cast<std::uint8_t>(value >> 8),
+                                      0xE6,
+                                      static_cast<std::uint8_t>(0xF1 + reg),
+                                      static_cast<std::uint8_t>(value >> 16),
+                                      static_cast<std::uint8_t>(value >> 24)};
+        std::copy(std::begin(bytes), std::end(bytes), image.begin() + at);
+        at += 8;
+    };
+    const auto nops = [&](int count) {
+        for (int i = 0; i < count; ++i, at += 2) {
+            image[at] = 0xCC;
+            image[at + 1] = 0x00;
+        }
+    };
+    for (const Range& range : ranges) {
+        load(8, address(range.first));
+        nops(12);
+        load(4, address(range.last));
+        nops(20);
+    }
+}
+
 void writeWithComplement(std::span<std::uint8_t> image, std::int64_t at, std::uint32_t value) {
     writeDoubleWord(image, at, value);
     writeDoubleWord(image, at + 4, ~value);
@@ -52,8 +85,12 @@ void writeTables(std::span<std::uint8_t> image, const Me7Layout& layout,
     writeDoubleWord(image, layout.romsys + 0x10, address(layout.paramSumAt));
     writeDoubleWord(image, layout.romsys + 0x30, address(layout.paramPage.first));
     writeDoubleWord(image, layout.romsys + 0x34, address(layout.paramPage.last - 1));
+    writeDoubleWord(image, layout.programEndField, address(layout.size - 1));
     writeRanges(image, layout.programTableAt, layout.programRanges);
-    writeRanges(image, layout.dataTableAt, layout.dataRanges);
+    if (options.dataRangesInCode)
+        writeRangesInCode(image, layout.dataTableAt, layout.dataRanges);
+    else
+        writeRanges(image, layout.dataTableAt, layout.dataRanges);
     if (options.dataCrcs)
         writeCrcTable(image, layout.crcTableAt);
     // A sum kept with its complement adds the same to every sum over it,
@@ -134,6 +171,11 @@ std::vector<std::uint8_t> buildMe7Image(const Me7ImageOptions& options) {
     writeDataChecksums(image, layout, options);
     writeProgramSum(image, layout);
     writeMultipointSums(image, layout);
+    return image;
+}
+
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image, std::int64_t size) {
+    image.resize(static_cast<std::size_t>(size), 0xFF);
     return image;
 }
 

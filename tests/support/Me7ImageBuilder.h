@@ -28,9 +28,10 @@ struct Me7Layout {
     std::int64_t multipointTableAt = 0x1FBE0;
     std::vector<Range> multipointBlocks; // 16 KiB each, the whole flash
     std::int64_t programTableAt = 0x1F702;
-    std::vector<Range> programRanges; // the flash without 0xFC00-0x1FFFF
-    std::int64_t programSumAt;        // 0x20 before the flash's end, with its complement
-    std::int64_t dataTableAt = 0x1679C;
+    std::vector<Range> programRanges;      // the flash without 0xFC00-0x1FFFF
+    std::int64_t programSumAt;             // 0x20 before the flash's end, with its complement
+    std::int64_t programEndField = 0x8014; // in the boot descriptor: the flash's last address
+    std::int64_t dataTableAt = 0x1679C;    // the table, or the code that loads the ranges
     std::vector<Range> dataRanges{
         {0x10002, 0x13FFE}, {0x14252, 0x17F4E}, {0x18192, 0x1FBDC}, {0x26A00, 0x2FFFC}};
     std::int64_t crcTableAt = 0x1E76A;                                       // the CRC-32 table
@@ -42,6 +43,9 @@ struct Me7ImageOptions {
     std::int64_t flashSize = 1024 * 1024; // or 512 KiB
     bool dataCrcs = true;                 // the CRC-32 table and a CRC per data range
     bool dataSum = true;                  // the byte sum over the data ranges
+    // The data ranges as the routine that checks them loads them, pairs of
+    // "mov Rn, #low; mov Rn+1, #high" (as in ME7.1 images), not as a table.
+    bool dataRangesInCode = false;
 };
 
 // The layout of an image built with `options`.
@@ -49,6 +53,10 @@ Me7Layout me7Layout(const Me7ImageOptions& options = {});
 
 // An image with every structure of the layout and correct checksums.
 std::vector<std::uint8_t> buildMe7Image(const Me7ImageOptions& options = {});
+
+// `image` in a file of `size` bytes, the rest erased (0xFF), as a 512 KiB
+// flash read into a 1 MiB file.
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image, std::int64_t size);
 
 // The plain reference computations over one range of `bytes`.
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes, Range range);

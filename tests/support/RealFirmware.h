@@ -36,5 +36,5 @@ inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
 #define REAL_FIRMWARE_OR_SKIP(variable, relativePath)                                              \
     const auto variable##Folder = realfirmware::folder();                                          \
     if (!variable##Folder)                                                                         \
-        GTEST_SKIP() << "no real firmware beside the checkout (" KVARNOL_REAL_FIRMWARE_DIR ")";  \
+        GTEST_SKIP() << "no real firmware beside the checkout (" KVARNOL_REAL_FIRMWARE_DIR ")";    \
     const std::filesystem::path variable = *variable##Folder / (relativePath)
