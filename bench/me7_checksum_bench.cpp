@@ -1,11 +1,12 @@
 // The check of an ME7 image's checksums, timed as kvarnol-id runs it on a
 // file: open, check, close.
 //
-//   me7_checksum_bench [--runs N] [--keep FOLDER]
+//   me7_checksum_bench [--runs N] [--keep FOLDER] [IMAGE...]
 //
 // Three files: a valid 1 MiB image with every kind of checksum
 // (tests/support/Me7ImageBuilder), 1 MiB of random bytes (no ME7
-// structures, not checked) and an 8 MiB file (answered unread). For each,
+// structures, not checked) and an 8 MiB file (answered unread); then each
+// IMAGE given, such as the real ones in ../shared/real-firmware/me7. For each,
 // N runs (2000 by default) of the check alternate with N runs of the floor
 // under it: opening the file, reading it whole into a buffer and closing
 // it. Medians and 90th percentiles in microseconds. Then the peak memory:
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
     app.add_option("--keep", keep, "write the files to this folder and leave them there");
     std::vector<std::string> once;
     app.add_option("--once", once, "(for the memory measurement) open|check FILE")->expected(2);
+    std::vector<std::string> images;
+    app.add_option("images", images, "more images to time, such as real ones")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
     if (!once.empty())
         return runOnce(once[0], once[1]);
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
         folder = mkdtemp(pattern.data());
     }
     fs::create_directories(folder);
-    const std::vector<std::pair<std::string, fs::path>> files{
+    std::vector<std::pair<std::string, fs::path>> files{
         {"valid 1 MiB ME7 image", folder / "me7-valid.bin"},
         {"random 1 MiB", folder / "random-1mib.bin"},
         {"random 8 MiB", folder / "random-8mib.bin"},
@@ -146,6 +150,8 @@ int main(int argc, char** argv) {
     bench::writeBytes(files[0].second, me7test::buildMe7Image());
     bench::writeBytes(files[1].second, randomBytes(mebibyte));
     bench::writeBytes(files[2].second, randomBytes(8 * mebibyte));
+    for (const std::string& image : images)
+        files.emplace_back(fs::path(image).filename().string(), image);
 
     std::cout << std::fixed << std::setprecision(1) << runs
               << " runs each, check alternating with read; microseconds\n"
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
         }
         const Spread check = spreadOf(checkTimes);
         const Spread read = spreadOf(readTimes);
-        std::cout << std::left << std::setw(24) << name << std::right << std::setw(14)
+        std::cout << std::left << std::setw(24) << name.substr(0, 23) << std::right << std::setw(14)
                   << check.median << std::setw(8) << check.p90 << std::setw(14) << read.median
                   << std::setw(8) << read.p90 << "  " << describe(report) << "\n";
     }

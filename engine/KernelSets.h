@@ -1,8 +1,9 @@
 #pragma once
 
 // The vector kernels, one for each kind of register: findLeadPair's
-// (ByteSearch.h) with the sets they take, findDigitRun's (DigitRuns.h) and
-// firstDifference's (FileDifference.h). VectorKernels.h is how they are
+// (ByteSearch.h) with the sets they take, findDigitRun's (DigitRuns.h),
+// firstDifference's (FileDifference.h), and the searches and sums over
+// words of an ME7 image (WordSearch.h). VectorKernels.h is how they are
 // written.
 
 #include <cstddef>
@@ -29,6 +30,21 @@ std::size_t findLeadPairAvx512(const std::uint8_t* data, std::size_t size, const
 std::size_t findDigitRunSse2(const std::uint8_t* data, std::size_t size);
 std::size_t findDigitRunAvx2(const std::uint8_t* data, std::size_t size);
 std::size_t findDigitRunAvx512(const std::uint8_t* data, std::size_t size);
+
+std::size_t findMaskedWordSse2(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                               std::uint16_t value);
+std::size_t findMaskedWordAvx2(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                               std::uint16_t value);
+std::size_t findMaskedWordAvx512(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                                 std::uint16_t value);
+
+std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size);
+std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size);
+std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size);
+
+std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size);
+std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size);
+std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size);
 
 std::size_t firstDifferenceSse2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size);
 std::size_t firstDifferenceAvx2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size);

@@ -31,6 +31,29 @@ struct Avx2 {
     static std::uint64_t bits(Mask mask) {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
     }
+
+    // Words of two bytes, low byte first.
+    static Register broadcastWord(std::uint16_t word) {
+        return _mm256_set1_epi16(static_cast<short>(word));
+    }
+    static Register bitwiseAnd(Register a, Register b) { return _mm256_and_si256(a, b); }
+    static Register bitwiseXor(Register a, Register b) { return _mm256_xor_si256(a, b); }
+    // Both bytes' lanes set where the words are equal.
+    static Mask equalWords(Register a, Register b) { return _mm256_cmpeq_epi16(a, b); }
+    static Register zero() { return _mm256_setzero_si256(); }
+    // Each pair of signed words added up into a double word.
+    static Register pairSums(Register words) {
+        return _mm256_madd_epi16(words, _mm256_set1_epi16(1));
+    }
+    static Register addDoubleWords(Register a, Register b) { return _mm256_add_epi32(a, b); }
+    static std::uint32_t doubleWordsSum(Register value) {
+        alignas(32) std::uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), value);
+        std::uint32_t sum = 0;
+        for (const std::uint32_t lane : lanes)
+            sum += lane;
+        return sum;
+    }
 };
 
 } // namespace
@@ -45,6 +68,19 @@ std::size_t findDigitRunAvx2(const std::uint8_t* data, std::size_t size) {
 
 std::size_t firstDifferenceAvx2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
     return firstDifference<Avx2>(a, b, size);
+}
+
+std::size_t findMaskedWordAvx2(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                               std::uint16_t value) {
+    return findMaskedWord<Avx2>(data, size, mask, value);
+}
+
+std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size) {
+    return findComplementPair<Avx2>(data, size);
+}
+
+std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size) {
+    return wordSum<Avx2>(data, size);
 }
 
 } // namespace kvarnol

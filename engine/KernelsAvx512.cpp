@@ -26,6 +26,31 @@ struct Avx512 {
     // a <= b, bytes without sign
     static Mask atMost(Register a, Register b) { return _mm512_cmple_epu8_mask(a, b); }
     static std::uint64_t bits(Mask mask) { return mask; }
+
+    // Words of two bytes, low byte first.
+    static Register broadcastWord(std::uint16_t word) {
+        return _mm512_set1_epi16(static_cast<short>(word));
+    }
+    static Register bitwiseAnd(Register a, Register b) { return _mm512_and_si512(a, b); }
+    static Register bitwiseXor(Register a, Register b) { return _mm512_xor_si512(a, b); }
+    // Both bytes' bits set where the words are equal, as for bytes.
+    static Mask equalWords(Register a, Register b) {
+        return _mm512_movepi8_mask(_mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)));
+    }
+    static Register zero() { return _mm512_setzero_si512(); }
+    // Each pair of signed words added up into a double word.
+    static Register pairSums(Register words) {
+        return _mm512_madd_epi16(words, _mm512_set1_epi16(1));
+    }
+    static Register addDoubleWords(Register a, Register b) { return _mm512_add_epi32(a, b); }
+    static std::uint32_t doubleWordsSum(Register value) {
+        alignas(64) std::uint32_t lanes[16];
+        _mm512_store_si512(lanes, value);
+        std::uint32_t sum = 0;
+        for (const std::uint32_t lane : lanes)
+            sum += lane;
+        return sum;
+    }
 };
 
 } // namespace
@@ -40,6 +65,19 @@ std::size_t findDigitRunAvx512(const std::uint8_t* data, std::size_t size) {
 
 std::size_t firstDifferenceAvx512(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
     return firstDifference<Avx512>(a, b, size);
+}
+
+std::size_t findMaskedWordAvx512(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                                 std::uint16_t value) {
+    return findMaskedWord<Avx512>(data, size, mask, value);
+}
+
+std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size) {
+    return findComplementPair<Avx512>(data, size);
+}
+
+std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size) {
+    return wordSum<Avx512>(data, size);
 }
 
 } // namespace kvarnol

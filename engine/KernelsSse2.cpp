@@ -27,6 +27,24 @@ struct Sse2 {
     static std::uint64_t bits(Mask mask) {
         return static_cast<std::uint16_t>(_mm_movemask_epi8(mask));
     }
+
+    // Words of two bytes, low byte first.
+    static Register broadcastWord(std::uint16_t word) {
+        return _mm_set1_epi16(static_cast<short>(word));
+    }
+    static Register bitwiseAnd(Register a, Register b) { return _mm_and_si128(a, b); }
+    static Register bitwiseXor(Register a, Register b) { return _mm_xor_si128(a, b); }
+    // Both bytes' lanes set where the words are equal.
+    static Mask equalWords(Register a, Register b) { return _mm_cmpeq_epi16(a, b); }
+    static Register zero() { return _mm_setzero_si128(); }
+    // Each pair of signed words added up into a double word.
+    static Register pairSums(Register words) { return _mm_madd_epi16(words, _mm_set1_epi16(1)); }
+    static Register addDoubleWords(Register a, Register b) { return _mm_add_epi32(a, b); }
+    static std::uint32_t doubleWordsSum(Register value) {
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
+        return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    }
 };
 
 } // namespace
@@ -41,6 +59,19 @@ std::size_t findDigitRunSse2(const std::uint8_t* data, std::size_t size) {
 
 std::size_t firstDifferenceSse2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
     return firstDifference<Sse2>(a, b, size);
+}
+
+std::size_t findMaskedWordSse2(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                               std::uint16_t value) {
+    return findMaskedWord<Sse2>(data, size, mask, value);
+}
+
+std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size) {
+    return findComplementPair<Sse2>(data, size);
+}
+
+std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size) {
+    return wordSum<Sse2>(data, size);
 }
 
 } // namespace kvarnol

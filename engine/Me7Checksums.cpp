@@ -314,29 +314,25 @@ int longestSoundRow(const Me7Image& image, const Table& run) {
 }
 
 // Every run of entries in the image with enough sound entries in a row,
-// the longest first. Each such run has an entry that begins in the first
-// 16 bytes of some 64 bytes of the image: only those places are tried, a
-// quarter of all. Each run is walked once: an entry inside a run already
-// seen starts no other.
+// the longest first. The runs are walked from each sum kept with its
+// complement, few in an image; each run once: an entry inside a run
+// already seen starts no other.
 std::vector<Table> findTables(const Me7Image& image) {
-    constexpr std::int64_t probeEvery = entrySize * fewestSoundInARow;
     std::vector<Table> tables;
     std::array<std::int64_t, entrySize / 2> seenUpTo{}; // per place of a word in an entry
-    for (std::int64_t probe = 0; probe + entrySize <= image.size(); probe += probeEvery) {
-        for (std::int64_t at = probe; at < probe + entrySize && at + entrySize <= image.size();
-             at += 2) {
-            // The cheap test first: a sum and its complement.
-            if ((image.doubleWordAt(at + 8) ^ image.doubleWordAt(at + 12)) != 0xFFFFFFFF)
-                continue;
-            std::int64_t& seen = seenUpTo[(at % entrySize) / 2];
-            if (at < seen || !blockAt(image, at))
-                continue;
-            const Table run = runThrough(image, at);
-            seen = run.at + run.entries * entrySize;
-            if (longestSoundRow(image, run) >= fewestSoundInARow)
-                tables.push_back(run);
-        }
-    }
+    image.findComplementPair([&](std::int64_t sumAt) {
+        const std::int64_t at = sumAt - 8;
+        if (at < 0)
+            return false;
+        std::int64_t& seen = seenUpTo[(at % entrySize) / 2];
+        if (at < seen || !blockAt(image, at))
+            return false;
+        const Table run = runThrough(image, at);
+        seen = run.at + run.entries * entrySize;
+        if (longestSoundRow(image, run) >= fewestSoundInARow)
+            tables.push_back(run);
+        return false;
+    });
     std::stable_sort(tables.begin(), tables.end(),
                      [](const Table& a, const Table& b) { return a.entries > b.entries; });
     return tables;
@@ -356,6 +352,11 @@ std::optional<Table> confirmedTable(const Me7Image& image, const std::vector<Tab
             if (entryHolds(image, table.at + entry * entrySize))
                 return table;
     return std::nullopt;
+}
+
+bool countsFromZero(const Me7Image& image, const Table& table) {
+    const Value firstAddress = image.doubleWord(table.at);
+    return firstAddress && *firstAddress < 0x800000;
 }
 
 } // namespace multipoint
@@ -422,23 +423,30 @@ bool isConfirmed(const Me7Image& image, const std::vector<ByteRange>& ranges, Va
 
 } // namespace program
 
-void checkMainProgram(const Me7Image& image, Findings& findings) {
-    for (std::int64_t at = 0; at + 16 <= image.size(); at += 2) {
-        const std::uint32_t firstAddress = image.doubleWordAt(at);
-        if (firstAddress != 0x800000 && firstAddress != 0)
-            continue;
+// The table is found by its first address, 0x800000 (the word 0x0080 after
+// the word 0) or, in an image whose tables may count from 0, 0.
+void checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& findings) {
+    const auto tryTableAt = [&](std::int64_t at) {
         const auto ranges = program::rangesAt(image, at);
         if (!ranges)
-            continue;
+            return false;
         const Value sum =
             sumOverRanges(*ranges, [&](const ByteRange& range) { return image.wordSum(range); });
-        if (!image.holds(program::sumPlace(*ranges), 8) ||
-            program::isConfirmed(image, *ranges, sum)) {
-            findings.compareWithComplement(Kind::MainProgram, envelope(*ranges), image,
-                                           program::sumPlace(*ranges), sum);
-            return;
-        }
-    }
+        if (image.holds(program::sumPlace(*ranges), 8) &&
+            !program::isConfirmed(image, *ranges, sum))
+            return false;
+        findings.compareWithComplement(Kind::MainProgram, envelope(*ranges), image,
+                                       program::sumPlace(*ranges), sum);
+        return true;
+    };
+    if (image.findWord(0xFFFF, 0x0080, [&](std::int64_t high) {
+            return high >= 2 && image.wordAt(high - 2) == 0 && tryTableAt(high - 2);
+        }))
+        return;
+    if (mayCountFromZero)
+        image.findWord(0xFFFF, 0x0000, [&](std::int64_t at) {
+            return image.doubleWord(at) == 0u && tryTableAt(at);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -484,16 +492,14 @@ std::optional<std::vector<ByteRange>> tableAt(const Me7Image& image, std::int64_
     return ranges;
 }
 
-void addTables(const Me7Image& image, std::vector<std::vector<ByteRange>>& candidates) {
-    for (std::int64_t at = 0; at + 24 <= image.size() && candidates.size() < mostCandidates;
-         at += 2) {
-        const auto first = offsetOfFlashAddress(image.doubleWordAt(at));
-        if (!first || !inWindow(*first))
-            continue;
-        if (auto ranges = tableAt(image, at)) {
-            candidates.push_back(std::move(*ranges));
-            at += static_cast<std::int64_t>(candidates.back().size()) * 8 - 2;
-        }
+// The tables whose first address is `address`.
+void addTableAt(const Me7Image& image, std::int64_t at, std::int64_t& after,
+                std::vector<std::vector<ByteRange>>& candidates) {
+    if (at < after || candidates.size() >= mostCandidates)
+        return;
+    if (auto ranges = tableAt(image, at)) {
+        after = at + static_cast<std::int64_t>(ranges->size()) * 8;
+        candidates.push_back(std::move(*ranges));
     }
 }
 
@@ -505,9 +511,10 @@ struct AddressLoad {
     std::int64_t offset; // the address as the image's offset
 };
 
+constexpr std::uint32_t moveWordImmediate = 0xE6;
+
 std::optional<AddressLoad> addressLoadAt(const Me7Image& image, std::int64_t at) {
-    constexpr std::uint32_t moveWordImmediate = 0xE6;
-    if (!image.holds(at, 8) || image.byteAt(at) != moveWordImmediate ||
+    if (at < 0 || !image.holds(at, 8) || image.byteAt(at) != moveWordImmediate ||
         image.byteAt(at + 4) != moveWordImmediate)
         return std::nullopt;
     const std::uint32_t low = image.byteAt(at + 1);
@@ -523,14 +530,9 @@ std::optional<AddressLoad> addressLoadAt(const Me7Image& image, std::int64_t at)
 // The routine that checks the data loads each range's first and last
 // address, range after range, a few instructions apart: runs of such
 // loads that make two to four ranges.
-void addRangesInCode(const Me7Image& image, std::vector<std::vector<ByteRange>>& candidates) {
+void addRangesInCode(const std::vector<AddressLoad>& loads,
+                     std::vector<std::vector<ByteRange>>& candidates) {
     constexpr std::int64_t farthestApart = 0x100;
-    std::vector<AddressLoad> loads;
-    for (std::int64_t at = 0; at + 8 <= image.size(); at += 2)
-        if (auto load = addressLoadAt(image, at)) {
-            loads.push_back(*load);
-            at += 6;
-        }
     for (std::size_t first = 0; first + 1 < loads.size(); ++first) {
         std::vector<ByteRange> ranges;
         std::size_t next = first;
@@ -545,18 +547,53 @@ void addRangesInCode(const Me7Image& image, std::vector<std::vector<ByteRange>>&
         }
         if (ranges.size() >= 2) {
             candidates.push_back(std::move(ranges));
-            if (candidates.size() >= mostCandidates)
+            if (candidates.size() >= 2 * mostCandidates)
                 return;
             first = next - 1;
         }
     }
 }
 
-// The ranges as the image may keep them, in the order they are tried.
+std::int64_t totalSize(const std::vector<ByteRange>& ranges) {
+    std::int64_t total = 0;
+    for (const ByteRange& range : ranges)
+        total += range.size();
+    return total;
+}
+
+// The ranges as the image may keep them, the largest first: the data's
+// ranges cover most of the calibration data, look-alikes little, so the
+// real ones are mostly the first tried.
+// Both are found by the high word of an address in the data window,
+// 0x0081 to 0x0083: a table's first address, or the second word loaded.
 std::vector<std::vector<ByteRange>> candidates(const Me7Image& image) {
     std::vector<std::vector<ByteRange>> found;
-    addTables(image, found);
-    addRangesInCode(image, found);
+    std::vector<AddressLoad> loads;
+    std::int64_t tablesAfter = 0;
+    image.findWord(0xFFFC, 0x0080, [&](std::int64_t high) {
+        if (image.wordAt(high) == 0x0080)
+            return false;
+        addTableAt(image, high - 2, tablesAfter, found);
+        const auto load = addressLoadAt(image, high - 6);
+        if (load && inWindow(load->offset) && (loads.empty() || loads.back().at + 8 <= load->at))
+            loads.push_back(*load);
+        return false;
+    });
+    addRangesInCode(loads, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return totalSize(a) > totalSize(b); });
+    return found;
+}
+
+// Tables counting from 0, where no other is found.
+std::vector<std::vector<ByteRange>> candidatesCountingFromZero(const Me7Image& image) {
+    std::vector<std::vector<ByteRange>> found;
+    std::int64_t after = 0;
+    image.findWord(0xFFFC, 0x0000, [&](std::int64_t high) {
+        if (image.wordAt(high) != 0)
+            addTableAt(image, high - 2, after, found);
+        return found.size() >= mostCandidates;
+    });
     return found;
 }
 
@@ -633,8 +670,9 @@ std::optional<std::int64_t> inferredPlace(const Places& places, std::size_t miss
 // (on some units each range's CRC continues from another block's, and is
 // not found by value); one that keeps CRCs alone fails on each range whose
 // CRC is not found, with the value standing where the others' places tell.
-void checkMainData(const Me7Image& image, Findings& findings) {
-    for (const auto& ranges : data::candidates(image)) {
+bool checkMainDataOf(const Me7Image& image, const std::vector<std::vector<ByteRange>>& candidates,
+                     Findings& findings) {
+    for (const auto& ranges : candidates) {
         const data::Computed computed = data::compute(image, ranges);
         const data::Places places = data::findPlaces(image, computed);
         if (!places.anyFound())
@@ -648,7 +686,7 @@ void checkMainData(const Me7Image& image, Findings& findings) {
         if (places.sum) {
             findings.storedIn(Kind::MainDataChecksum, {*places.sum, *places.sum + 7});
             findings.passed(Kind::MainDataChecksum);
-            return;
+            return true;
         }
         for (std::size_t range = 0; range < ranges.size(); ++range) {
             if (places.crcs[range])
@@ -661,8 +699,14 @@ void checkMainData(const Me7Image& image, Findings& findings) {
                                 computed.crcs[range] ? Me7Fault::NotStored : Me7Fault::OutsideFile,
                                 ranges[range], std::nullopt, computed.crcs[range]);
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+void checkMainData(const Me7Image& image, bool mayCountFromZero, Findings& findings) {
+    if (!checkMainDataOf(image, data::candidates(image), findings) && mayCountFromZero)
+        checkMainDataOf(image, data::candidatesCountingFromZero(image), findings);
 }
 
 // ---------------------------------------------------------------------------
@@ -711,10 +755,15 @@ Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes) {
     // the other kinds' tables are looked for only in one.
     if (!hasBoot && tables.empty())
         return {};
-    if (const auto table = multipoint::confirmedTable(image, tables))
+    const auto table = multipoint::confirmedTable(image, tables);
+    if (table)
         checkMultipoint(image, *table, findings);
-    checkMainProgram(image, findings);
-    checkMainData(image, findings);
+    // Tables that count from 0 are looked for only where the multipoint
+    // table does, or is not found: a search for them costs much in the
+    // many zero words of an image.
+    const bool mayCountFromZero = !table || multipoint::countsFromZero(image, *table);
+    checkMainProgram(image, mayCountFromZero, findings);
+    checkMainData(image, mayCountFromZero, findings);
     return findings.report();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WordSearch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -85,32 +87,41 @@ public:
         return value;
     }
 
-    std::uint64_t quadWordAt(std::int64_t offset) const {
-        if constexpr (std::endian::native != std::endian::little)
-            return doubleWordAt(offset) | static_cast<std::uint64_t>(doubleWordAt(offset + 4))
-                                              << 32;
-        std::uint64_t value;
-        std::memcpy(&value, bytes_.data() + offset, sizeof value);
-        return value;
+    // Calls `visit(offset)` for each offset of a word, in order, whose bits
+    // under `mask` equal `value`, until it returns true; then that offset.
+    template <typename Visit>
+    std::optional<std::int64_t> findWord(std::uint16_t mask, std::uint16_t value,
+                                         Visit visit) const {
+        for (std::size_t at = 0; at + 2 <= bytes_.size(); at += 2) {
+            at += findMaskedWord(bytes_.subspan(at), mask, value);
+            if (at + 2 > bytes_.size())
+                break;
+            if (visit(static_cast<std::int64_t>(at)))
+                return static_cast<std::int64_t>(at);
+        }
+        return std::nullopt;
+    }
+
+    // Each double word followed by its complement, as findWord.
+    template <typename Visit> std::optional<std::int64_t> findComplementPair(Visit visit) const {
+        for (std::size_t at = 0; at + 8 <= bytes_.size(); at += 2) {
+            at += kvarnol::findComplementPair(bytes_.subspan(at));
+            if (at + 8 > bytes_.size())
+                break;
+            if (visit(static_cast<std::int64_t>(at)))
+                return static_cast<std::int64_t>(at);
+        }
+        return std::nullopt;
     }
 
     // The first place of a word at which a double word holds `value` and
     // passes `test(offset)`. It jumps from one place of the value's low
-    // byte to the next, which memchr finds many bytes at a time.
+    // word to the next, which few places of an image hold.
     template <typename Test>
     std::optional<std::int64_t> placeOfDoubleWord(std::uint32_t value, Test test) const {
-        const auto lowByte = static_cast<int>(value & 0xFF);
-        const std::uint8_t* const begin = bytes_.data();
-        const std::uint8_t* const end = begin + bytes_.size();
-        for (const std::uint8_t* at = begin; end - at >= 4; ++at) {
-            at = static_cast<const std::uint8_t*>(std::memchr(at, lowByte, end - at - 3));
-            if (!at)
-                return std::nullopt;
-            const std::int64_t offset = at - begin;
-            if (offset % 2 == 0 && doubleWordAt(offset) == value && test(offset))
-                return offset;
-        }
-        return std::nullopt;
+        return findWord(0xFFFF, static_cast<std::uint16_t>(value), [&](std::int64_t at) {
+            return at + 4 <= size() && doubleWordAt(at) == value && test(at);
+        });
     }
 
     std::span<const std::uint8_t> bytes(const ByteRange& range) const {
@@ -122,25 +133,7 @@ public:
     std::optional<std::uint32_t> wordSum(const ByteRange& range) const {
         if (!holds(range))
             return std::nullopt;
-        // Four words at a time: the even and the odd words of eight bytes
-        // add up in the two halves of one register, each half holding up to
-        // 2^15 pairs of words before it could overflow.
-        constexpr std::uint64_t evenWords = 0x0000FFFF0000FFFF;
-        constexpr std::int64_t pairsPerRound = 1 << 15;
-        std::uint64_t sum = 0;
-        std::int64_t at = range.first;
-        while (at + 8 <= range.last + 1) {
-            const std::int64_t end = std::min(range.last + 1, at + 8 * pairsPerRound);
-            std::uint64_t halves = 0;
-            for (; at + 8 <= end; at += 8) {
-                const std::uint64_t eight = quadWordAt(at);
-                halves += (eight & evenWords) + (eight >> 16 & evenWords);
-            }
-            sum += (halves & 0xFFFFFFFF) + (halves >> 32);
-        }
-        for (; at + 1 <= range.last; at += 2)
-            sum += wordAt(at);
-        return static_cast<std::uint32_t>(sum);
+        return kvarnol::wordSum(bytes(range));
     }
 
     // The sum, modulo 2^32, of the bytes of `range`, or nothing when the

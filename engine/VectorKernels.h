@@ -1,8 +1,8 @@
 #pragma once
 
-// The searches of findLeadPair (ByteSearch.h), findDigitRun (DigitRuns.h)
-// and firstDifference (FileDifference.h), written once for any width of
-// vector register. Each file that includes this header is compiled for one
+// The searches of findLeadPair (ByteSearch.h), findDigitRun (DigitRuns.h),
+// firstDifference (FileDifference.h) and those of WordSearch.h, written
+// once for any width of vector register. Each file that includes this header is compiled for one
 // kind of register and gives one function of each, findLeadPairSse2,
 // findDigitRunSse2 and so on,
 // taking the sets as plain data. The templates here have internal linkage
@@ -152,6 +152,73 @@ std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::s
     while (offset < size && a[offset] == b[offset])
         ++offset;
     return offset;
+}
+
+// The searches and the sum over words of WordSearch.h: words of two bytes,
+// low byte first, at the even offsets from `data`. A comparison of words
+// sets the bits of both its bytes; the even bits tell the words.
+constexpr std::uint64_t evenBytes = 0x5555555555555555;
+
+std::uint32_t wordAt(const std::uint8_t* data, std::size_t offset) {
+    return data[offset] | static_cast<std::uint32_t>(data[offset + 1]) << 8;
+}
+
+template <typename Vector>
+std::size_t findMaskedWord(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
+                           std::uint16_t value) {
+    const auto masks = Vector::broadcastWord(mask);
+    const auto values = Vector::broadcastWord(value);
+    std::size_t offset = 0;
+    for (; offset + Vector::width <= size; offset += Vector::width) {
+        const auto words = Vector::bitwiseAnd(Vector::load(data + offset), masks);
+        const std::uint64_t found = Vector::bits(Vector::equalWords(words, values)) & evenBytes;
+        if (found != 0)
+            return offset + static_cast<std::size_t>(__builtin_ctzll(found));
+    }
+    for (; offset + 2 <= size; offset += 2)
+        if ((wordAt(data, offset) & mask) == value)
+            return offset;
+    return size;
+}
+
+// A round compares the words of `width` bytes with those four bytes on and
+// settles the pairs that begin in its first width - 2 bytes: a double word
+// needs the bits of two words in a row.
+template <typename Vector>
+std::size_t findComplementPair(const std::uint8_t* data, std::size_t size) {
+    const auto ones = Vector::broadcastWord(0xFFFF);
+    std::size_t offset = 0;
+    for (; offset + Vector::width + 4 <= size; offset += Vector::width - 2) {
+        const auto complemented =
+            Vector::bitwiseXor(Vector::load(data + offset), Vector::load(data + offset + 4));
+        const std::uint64_t words =
+            Vector::bits(Vector::equalWords(complemented, ones)) & evenBytes;
+        const std::uint64_t found = words & (words >> 2);
+        if (found != 0)
+            return offset + static_cast<std::size_t>(__builtin_ctzll(found));
+    }
+    for (; offset + 8 <= size; offset += 2)
+        if ((wordAt(data, offset) ^ wordAt(data, offset + 4)) == 0xFFFF &&
+            (wordAt(data, offset + 2) ^ wordAt(data, offset + 6)) == 0xFFFF)
+            return offset;
+    return size;
+}
+
+// Each word less 0x8000 is a signed word, which the processor adds up in
+// pairs into double words; the 0x8000s are added back at the end. Double
+// words wrap around as the sum does, modulo 2^32.
+template <typename Vector> std::uint32_t wordSum(const std::uint8_t* data, std::size_t size) {
+    const auto signBits = Vector::broadcastWord(0x8000);
+    auto sums = Vector::zero();
+    std::size_t offset = 0;
+    for (; offset + Vector::width <= size; offset += Vector::width)
+        sums = Vector::addDoubleWords(
+            sums, Vector::pairSums(Vector::bitwiseXor(Vector::load(data + offset), signBits)));
+    std::uint32_t sum =
+        Vector::doubleWordsSum(sums) + 0x8000u * static_cast<std::uint32_t>(offset / 2);
+    for (; offset + 2 <= size; offset += 2)
+        sum += wordAt(data, offset);
+    return sum;
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "WordSearch.h"
+#include "KernelSets.h"
+#include "Kernels.h"
+
+namespace kvarnol {
+
+namespace {
+
+std::uint32_t wordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return bytes[offset] | static_cast<std::uint32_t>(bytes[offset + 1]) << 8;
+}
+
+std::size_t findMaskedWordPlain(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                                std::uint16_t value) {
+    for (std::size_t offset = 0; offset + 2 <= bytes.size(); offset += 2)
+        if ((wordAt(bytes, offset) & mask) == value)
+            return offset;
+    return bytes.size();
+}
+
+std::size_t findComplementPairPlain(std::span<const std::uint8_t> bytes) {
+    for (std::size_t offset = 0; offset + 8 <= bytes.size(); offset += 2)
+        if ((wordAt(bytes, offset) ^ wordAt(bytes, offset + 4)) == 0xFFFF &&
+            (wordAt(bytes, offset + 2) ^ wordAt(bytes, offset + 6)) == 0xFFFF)
+            return offset;
+    return bytes.size();
+}
+
+std::uint32_t wordSumPlain(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t offset = 0; offset + 2 <= bytes.size(); offset += 2)
+        sum += wordAt(bytes, offset);
+    return sum;
+}
+
+#if defined(__x86_64__)
+
+template <std::size_t (*kernel)(const std::uint8_t*, std::size_t, std::uint16_t, std::uint16_t)>
+std::size_t findMaskedWordIn(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                             std::uint16_t value) {
+    return kernel(bytes.data(), bytes.size(), mask, value);
+}
+
+template <std::size_t (*kernel)(const std::uint8_t*, std::size_t)>
+std::size_t findComplementPairIn(std::span<const std::uint8_t> bytes) {
+    return kernel(bytes.data(), bytes.size());
+}
+
+template <std::uint32_t (*kernel)(const std::uint8_t*, std::size_t)>
+std::uint32_t wordSumIn(std::span<const std::uint8_t> bytes) {
+    return kernel(bytes.data(), bytes.size());
+}
+
+#endif
+
+const WordSearch::Ways& waysInUse() {
+    static const auto searches = wordSearchesOfThisProcessor();
+    return searches[kernelsInUse()].find;
+}
+
+} // namespace
+
+std::vector<WordSearch> wordSearchesOfThisProcessor() {
+    return searchesOfThisProcessor<WordSearch>({
+        {findMaskedWordPlain, findComplementPairPlain, wordSumPlain},
+#if defined(__x86_64__)
+            {findMaskedWordIn<findMaskedWordSse2>, findComplementPairIn<findComplementPairSse2>,
+             wordSumIn<wordSumSse2>},
+            {findMaskedWordIn<findMaskedWordAvx2>, findComplementPairIn<findComplementPairAvx2>,
+             wordSumIn<wordSumAvx2>},
+            {findMaskedWordIn<findMaskedWordAvx512>, findComplementPairIn<findComplementPairAvx512>,
+             wordSumIn<wordSumAvx512>},
+#endif
+    });
+}
+
+std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                           std::uint16_t value) {
+    return waysInUse().findMaskedWord(bytes, mask, value);
+}
+
+std::size_t findComplementPair(std::span<const std::uint8_t> bytes) {
+    return waysInUse().findComplementPair(bytes);
+}
+
+std::uint32_t wordSum(std::span<const std::uint8_t> bytes) {
+    return waysInUse().wordSum(bytes);
+}
+
+} // namespace kvarnol
