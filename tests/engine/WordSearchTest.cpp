@@ -1,0 +1,83 @@
+// Every way of searching and summing the words of an image (the plain one
+// and each width of vector register this processor has) against the plain
+// definitions, on random bytes seeded with what each search looks for, at
+// every start and length around the registers' widths.
+
+#include "WordSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t wordAt(const Bytes& bytes, std::size_t at) {
+    return bytes[at] | static_cast<std::uint32_t>(bytes[at + 1]) << 8;
+}
+
+void writeWord(Bytes& bytes, std::size_t at, std::uint32_t word) {
+    bytes[at] = static_cast<std::uint8_t>(word);
+    bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
+    const auto ways = kvarnol::wordSearchesOfThisProcessor();
+#if defined(__x86_64__)
+    ASSERT_GE(ways.size(), 2u) << "the plain way and at least SSE2";
+#endif
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes bytes(random() % 300);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0xFF : random());
+        const std::uint16_t mask = round % 3 == 0 ? 0xFFFF : 0xF0FF;
+        const std::uint16_t value = 0xF0E6 & mask;
+        // A few planted words and complement pairs, at even places.
+        for (int planted = 0; planted < 2 && bytes.size() >= 8; ++planted) {
+            const std::size_t at = (random() % (bytes.size() - 7)) & ~std::size_t{1};
+            if (random() % 2)
+                writeWord(bytes, at, value | (random() & ~mask & 0xFFFF));
+            else {
+                const std::uint32_t low = random() & 0xFFFF, high = random() & 0xFFFF;
+                writeWord(bytes, at, low);
+                writeWord(bytes, at + 2, high);
+                writeWord(bytes, at + 4, ~low & 0xFFFF);
+                writeWord(bytes, at + 6, ~high & 0xFFFF);
+            }
+        }
+        std::size_t maskedWord = bytes.size(), pair = bytes.size();
+        std::uint32_t sum = 0;
+        for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+            if (maskedWord == bytes.size() && (wordAt(bytes, at) & mask) == value)
+                maskedWord = at;
+            if (pair == bytes.size() && at + 8 <= bytes.size() &&
+                (wordAt(bytes, at) ^ wordAt(bytes, at + 4)) == 0xFFFF &&
+                (wordAt(bytes, at + 2) ^ wordAt(bytes, at + 6)) == 0xFFFF)
+                pair = at;
+            sum += wordAt(bytes, at);
+        }
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << way.name);
+            const std::span<const std::uint8_t> all(bytes);
+            ASSERT_EQ(way.find.findMaskedWord(all, mask, value), maskedWord);
+            ASSERT_EQ(way.find.findComplementPair(all), pair);
+            ASSERT_EQ(way.find.wordSum(all), sum);
+        }
+    }
+}
+
+// The sum of a whole 1 MiB image of the largest words, whose double words
+// in the registers wrap around many times.
+TEST(WordSearch, SumsWrapAroundAsTheSumModulo2To32) {
+    const Bytes erased(1024 * 1024, 0xFF);
+    const std::uint32_t expected = static_cast<std::uint32_t>(512u * 1024u * 0xFFFFu);
+    for (const auto& way : kvarnol::wordSearchesOfThisProcessor())
+        EXPECT_EQ(way.find.wordSum(erased), expected) << way.name;
+}
+
+} // namespace
