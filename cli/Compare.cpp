@@ -126,30 +126,28 @@ std::string_view partName(IdentityPart part) {
     case IdentityPart::Component:
         return "component";
     case IdentityPart::Version:
-        return "version";
-    case IdentityPart::Checksums:
         break;
     }
-    return "checksums";
+    return "version";
 }
 
 // "The identifications agree." or "The identifications differ: " and what
-// differs; and whether the tuned file's checksums fail.
-std::string verdict(const std::vector<IdentityPart>& parts) {
-    std::string differing;
-    bool checksumsFail = false;
-    for (const IdentityPart part : parts) {
-        if (part == IdentityPart::Checksums)
-            checksumsFail = true;
-        else
-            differing += std::string(differing.empty() ? "" : ", ") + std::string(partName(part));
-    }
-    const std::string checksums = "the tuned file's checksums fail.";
-    if (differing.empty())
-        return checksumsFail ? "The identifications agree, but " + checksums
-                             : "The identifications agree.";
-    return "The identifications differ: " + differing + "." +
-           (checksumsFail ? " And " + checksums : "");
+// differs; a failing checksum, which is no difference of identification,
+// after it: "The identifications agree, but the tuned file's checksums
+// fail." or "The identifications differ: software number; the tuned file's
+// checksums fail."
+std::string verdictText(const IdentityVerdict& verdict) {
+    constexpr std::string_view checksumsFail = "the tuned file's checksums fail";
+    if (verdict.differing.empty())
+        return verdict.tunedChecksumsFail
+                   ? "The identifications agree, but " + std::string(checksumsFail) + "."
+                   : "The identifications agree.";
+    std::string text = "The identifications differ: ";
+    for (std::size_t i = 0; i < verdict.differing.size(); ++i)
+        text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
+    if (verdict.tunedChecksumsFail)
+        text += "; " + std::string(checksumsFail);
+    return text + ".";
 }
 
 class ComparisonPrinter {
@@ -212,7 +210,7 @@ void printChecksums(std::string_view side, const Me7ChecksumReport& report, std:
 
 bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
     return !original.error && !tuned.error &&
-           differingParts(identityOf(original), identityOf(tuned)).empty();
+           compareIdentities(identityOf(original), identityOf(tuned)).agree();
 }
 
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
@@ -231,7 +229,7 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
         printer.print(row);
     printChecksums("original", original.checksums, out, checksumRanges);
     printChecksums("tuned file", tuned.checksums, out, checksumRanges);
-    out << verdict(differingParts(identityOf(original), identityOf(tuned))) << '\n';
+    out << verdictText(compareIdentities(identityOf(original), identityOf(tuned))) << '\n';
 }
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,

@@ -2,6 +2,7 @@
 // folders, CSV, every type at once and the evidence of each identification.
 
 #include "Me7ImageBuilder.h"
+#include "RealFirmware.h"
 #include "TempFolder.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
@@ -83,6 +84,18 @@ TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAg
     EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).exitStatus, 1);
 }
 
+// The same on real files: a tuned ME7 image whose checksums were not
+// corrected.
+TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentification) {
+    REAL_FIRMWARE_OR_SKIP(original, "me7/8D0907551M-0002.bin");
+    REAL_FIRMWARE_OR_SKIP(uncorrected, "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin");
+    const ProgramRun tuned = run({"--compare", original.string(), uncorrected.string()});
+    EXPECT_EQ(tuned.exitStatus, 1);
+    EXPECT_NE(tuned.out.find("\nThe identifications agree, but the tuned file's checksums "
+                             "fail.\n"),
+              std::string::npos)
+        << tuned.out;
+}
 // Options stand before, between or after the two files.
 TEST_F(KvarnolIdBeyondOneFile, CompareTakesItsTwoFilesWhereverTheOptionsStand) {
     folder.write("orig.bin", me7File({"0261 ME7.5 1037"}));
@@ -224,6 +237,14 @@ std::string me7ImageWithChecksums(bool broken) {
     return {image.begin(), image.end()};
 }
 
+// The image with a software number written into a block of the multipoint
+// table, its checksums left uncorrected.
+std::string me7ImageWithSoftwareNumber() {
+    std::string image = me7ImageWithChecksums(false);
+    image.replace(0x40000, 12, " 1037362395 ");
+    return image;
+}
+
 TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
     folder.write("good.bin", me7ImageWithChecksums(false));
     folder.write("bad.bin", me7ImageWithChecksums(true));
@@ -261,6 +282,15 @@ TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
               std::string::npos)
         << compared.out;
     EXPECT_EQ(run({"--compare", "bad.bin", "good.bin"}).exitStatus, 0);
+
+    // What differs is still named; the checksums are no difference.
+    folder.write("numbered.bin", me7ImageWithSoftwareNumber());
+    const ProgramRun both = run({"--compare", "good.bin", "numbered.bin"});
+    EXPECT_EQ(both.exitStatus, 1);
+    EXPECT_NE(both.out.find("\nThe identifications differ: software number; the tuned file's "
+                            "checksums fail.\n"),
+              std::string::npos)
+        << both.out;
 }
 
 // "  0x00000A–0x00000A  1 byte": one differing byte at the 0-based `offset`.
