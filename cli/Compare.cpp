@@ -26,12 +26,12 @@ struct Row {
     std::optional<std::string> original;
     std::optional<std::string> tuned;
     std::string_view missing;
-    std::optional<LineComparison> comparison; // none when neither side has a text
+    LineComparison comparison;
     // Identification lines and numbers are marked character by character;
     // the type is a name, equal or not.
     bool marksCharacters;
 
-    bool same() const { return comparison && comparison->kind == LineComparison::Kind::Same; }
+    bool same() const { return comparison.kind == LineComparison::Kind::Same; }
 };
 
 // What is compared of a file: its type, then its identification lines;
@@ -47,7 +47,7 @@ std::vector<std::string> comparedLines(const FileReport& report) {
 }
 
 // The type, then the identification lines. The type's row is there also
-// when neither file yielded.
+// when neither file yielded, and the same on both sides then.
 std::vector<Row> identificationRows(const FileReport& original, const FileReport& tuned) {
     const std::vector<std::string> left = comparedLines(original);
     const std::vector<std::string> right = comparedLines(tuned);
@@ -63,8 +63,7 @@ std::vector<Row> identificationRows(const FileReport& original, const FileReport
         const bool isType = row == 0;
         rows.push_back({isType ? "type" : "line " + std::to_string(row), textAt(left, row),
                         textAt(right, row), isType ? "(no identification found)" : "(none)",
-                        row < comparisons.size() ? std::optional(comparisons[row]) : std::nullopt,
-                        !isType});
+                        row < comparisons.size() ? comparisons[row] : LineComparison{}, !isType});
     }
     return rows;
 }
@@ -156,16 +155,17 @@ public:
         : out_(out), labelWidth_(labelWidth) {}
 
     void print(const Row& row) {
+        const std::string original = row.original.value_or(std::string(row.missing));
         if (row.same())
-            return printLine(' ', row.label, ' ', *row.original);
-        const bool marked = row.marksCharacters && row.comparison &&
-                            row.comparison->kind == LineComparison::Kind::Differing;
-        printLine('!', row.label, '<', row.original.value_or(std::string(row.missing)));
+            return printLine(' ', row.label, ' ', original);
+        const bool marked =
+            row.marksCharacters && row.comparison.kind == LineComparison::Kind::Differing;
+        printLine('!', row.label, '<', original);
         if (marked)
-            printCarets(row.comparison->unmatchedInFirst);
+            printCarets(row.comparison.unmatchedInFirst);
         printLine(' ', "", '>', row.tuned.value_or(std::string(row.missing)));
         if (marked)
-            printCarets(row.comparison->unmatchedInSecond);
+            printCarets(row.comparison.unmatchedInSecond);
     }
 
 private:

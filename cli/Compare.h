@@ -9,10 +9,10 @@
 
 namespace kvarnol::cli {
 
-// Whether the identifications of two files agree: both yielded, with the
-// same type and the same identification lines in the same order, and the
-// same numbers (a number that one file has and the other has not differs);
-// and the tuned file's checksums hold, unless it was not checked.
+// Whether the identifications of two files agree: the same type and the
+// same identification lines in the same order, or neither file yielded; and
+// the same numbers (a number that one file has and the other has not
+// differs); and the tuned file's checksums hold, unless it was not checked.
 bool identificationsAgree(const FileReport& original, const FileReport& tuned);
 
 // For a person: both sides line by line, the type, the identification lines

@@ -18,7 +18,7 @@ constexpr IdentityPart numberPart(const FirmwareNumberField& field) {
 
 std::vector<IdentityPart> differingParts(const FileIdentity& original, const FileIdentity& tuned) {
     std::vector<IdentityPart> parts;
-    if (!original.type || !tuned.type || *original.type != *tuned.type)
+    if (original.type != tuned.type) // none and none are equal
         parts.push_back(IdentityPart::Type);
     if (original.lines != tuned.lines)
         parts.push_back(IdentityPart::Identification);

@@ -45,7 +45,9 @@ struct IdentityVerdict {
     bool agree() const { return differing.empty() && !tunedChecksumsFail; }
 };
 
-// A file in which nothing was found agrees with nothing: its type differs.
+// Two files in which nothing was found agree on their type and
+// identification; one in which something was found and one in which nothing
+// was differ in their type.
 IdentityVerdict compareIdentities(const FileIdentity& original, const FileIdentity& tuned);
 
 } // namespace kvarnol

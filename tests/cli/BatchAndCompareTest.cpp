@@ -80,12 +80,32 @@ TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAg
     }
     EXPECT_EQ(jsonLines(run({"--json", "--compare", "orig.bin", "missing.bin"}).out)[0]["tuned"],
               ordered_json({{"file", "missing.bin"}, {"error", "File not found"}}));
-    // Both files yielding nothing is no agreement either.
-    EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).exitStatus, 1);
+}
+
+// Two files that no type identifies agree on their identification; their
+// numbers still decide.
+TEST_F(KvarnolIdBeyondOneFile, CompareLetsTwoUnidentifiedFilesAgreeOnTheirNumbers) {
+    const std::string zeros(300, '\0');
+    folder.write("nothing.bin", zeros);
+    folder.write("numbers.bin", zeros + " 02612074361037362287 ");
+    folder.write("other.bin", zeros + " 02612074361037362395 ");
+
+    EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).out,
+              "original: nothing.bin\n"
+              "tuned:    nothing.bin\n"
+              "  type    (no identification found)\n"
+              "The identifications agree.\n"
+              "The files are identical.\n");
+    EXPECT_EQ(run({"--compare", "numbers.bin", "numbers.bin"}).exitStatus, 0);
+    const ProgramRun differing = run({"--compare", "numbers.bin", "other.bin"});
+    EXPECT_EQ(differing.exitStatus, 1);
+    EXPECT_NE(differing.out.find("The identifications differ: software number.\n"),
+              std::string::npos)
+        << differing.out;
 }
 
 // The same on real files: a tuned ME7 image whose checksums were not
-// corrected.
+// corrected, and two gearbox images that no type identifies.
 TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentification) {
     REAL_FIRMWARE_OR_SKIP(original, "me7/8D0907551M-0002.bin");
     REAL_FIRMWARE_OR_SKIP(uncorrected, "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin");
@@ -95,6 +115,16 @@ TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentifi
                              "fail.\n"),
               std::string::npos)
         << tuned.out;
+
+    REAL_FIRMWARE_OR_SKIP(gearbox, "gearbox/GS20-base.bin");
+    REAL_FIRMWARE_OR_SKIP(changed, "gearbox/GS20-mod2.bin");
+    const ProgramRun unidentified = run({"--compare", gearbox.string(), changed.string()});
+    EXPECT_EQ(unidentified.exitStatus, 0);
+    EXPECT_NE(unidentified.out.find("\n  type    (no identification found)\n"
+                                    "The identifications agree.\n"
+                                    "Differing bytes: 2 in 2 ranges\n"),
+              std::string::npos)
+        << unidentified.out;
 }
 // Options stand before, between or after the two files.
 TEST_F(KvarnolIdBeyondOneFile, CompareTakesItsTwoFilesWhereverTheOptionsStand) {
