@@ -1,6 +1,7 @@
 #include "Compare.h"
 #include "Checksums.h"
 #include "Differences.h"
+#include "FileWalk.h"
 #include "StandardOutput.h"
 #include "TerminalText.h"
 
@@ -206,6 +207,23 @@ void printChecksums(std::string_view side, const Me7ChecksumReport& report, std:
             out << "  " << line << '\n';
 }
 
+// As identifyAndCompare() does. A folder is no file to compare: it is told
+// as a file that cannot be read, as the identification of files tells it,
+// and the other file is then identified on its own.
+ComparedFiles identifyAndCompareFiles(const std::string& originalPath, const std::string& tunedPath,
+                                      const IdentifyOptions& options) {
+    const bool originalIsFolder = isFolder(originalPath);
+    const bool tunedIsFolder = isFolder(tunedPath);
+    if (!originalIsFolder && !tunedIsFolder)
+        return identifyAndCompare(originalPath, tunedPath, options);
+    const auto reportOf = [&options](const std::string& path, bool folder) {
+        return folder ? FileReport{.path = path, .error = std::string(folderNotWalked)}
+                      : identify(path, options);
+    };
+    return ComparedFiles{reportOf(originalPath, originalIsFolder),
+                         reportOf(tunedPath, tunedIsFolder), std::nullopt};
+}
+
 } // namespace
 
 bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
@@ -235,7 +253,7 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
                       bool everyRange) {
-    const ComparedFiles compared = identifyAndCompare(originalPath, tunedPath, options);
+    const ComparedFiles compared = identifyAndCompareFiles(originalPath, tunedPath, options);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
     const bool agree = identificationsAgree(original, tuned);

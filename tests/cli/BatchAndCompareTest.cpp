@@ -126,6 +126,29 @@ TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentifi
               std::string::npos)
         << unidentified.out;
 }
+
+// A folder is told as a file that cannot be read, on either side, the way
+// plain identification tells it.
+TEST_F(KvarnolIdBeyondOneFile, CompareSaysThatAFolderIsAFolder) {
+    folder.write("orig.bin", me7File({"0261 ME7.5 1037"}));
+    fs::create_directory(folder.path() / "archive");
+    for (const Strings& files : {Strings{"archive", "orig.bin"}, Strings{"orig.bin", "archive"}}) {
+        SCOPED_TRACE(files[0]);
+        const ProgramRun text = run({"--compare", files[0], files[1]});
+        EXPECT_EQ(text.exitStatus, 2);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "archive: error: is a folder (use -r to walk it)\n");
+    }
+    const ProgramRun json = run({"--json", "--compare", "archive", "orig.bin"});
+    EXPECT_EQ(json.exitStatus, 2);
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["original"],
+              ordered_json({{"file", "archive"}, {"error", "is a folder (use -r to walk it)"}}));
+    EXPECT_EQ(objects[0]["tuned"]["type_id"], "me7");
+    EXPECT_TRUE(objects[0]["differences"].is_null());
+}
+
 // Options stand before, between or after the two files.
 TEST_F(KvarnolIdBeyondOneFile, CompareTakesItsTwoFilesWhereverTheOptionsStand) {
     folder.write("orig.bin", me7File({"0261 ME7.5 1037"}));
