@@ -1,6 +1,7 @@
 #include "Compare.h"
 #include "Checksums.h"
 #include "Differences.h"
+#include "FileWalk.h"
 #include "StandardOutput.h"
 #include "TerminalText.h"
 
@@ -26,12 +27,12 @@ struct Row {
     std::optional<std::string> original;
     std::optional<std::string> tuned;
     std::string_view missing;
-    std::optional<LineComparison> comparison; // none when neither side has a text
+    LineComparison comparison;
     // Identification lines and numbers are marked character by character;
     // the type is a name, equal or not.
     bool marksCharacters;
 
-    bool same() const { return comparison && comparison->kind == LineComparison::Kind::Same; }
+    bool same() const { return comparison.kind == LineComparison::Kind::Same; }
 };
 
 // What is compared of a file: its type, then its identification lines;
@@ -47,7 +48,7 @@ std::vector<std::string> comparedLines(const FileReport& report) {
 }
 
 // The type, then the identification lines. The type's row is there also
-// when neither file yielded.
+// when neither file yielded, and the same on both sides then.
 std::vector<Row> identificationRows(const FileReport& original, const FileReport& tuned) {
     const std::vector<std::string> left = comparedLines(original);
     const std::vector<std::string> right = comparedLines(tuned);
@@ -63,8 +64,7 @@ std::vector<Row> identificationRows(const FileReport& original, const FileReport
         const bool isType = row == 0;
         rows.push_back({isType ? "type" : "line " + std::to_string(row), textAt(left, row),
                         textAt(right, row), isType ? "(no identification found)" : "(none)",
-                        row < comparisons.size() ? std::optional(comparisons[row]) : std::nullopt,
-                        !isType});
+                        row < comparisons.size() ? comparisons[row] : LineComparison{}, !isType});
     }
     return rows;
 }
@@ -126,30 +126,28 @@ std::string_view partName(IdentityPart part) {
     case IdentityPart::Component:
         return "component";
     case IdentityPart::Version:
-        return "version";
-    case IdentityPart::Checksums:
         break;
     }
-    return "checksums";
+    return "version";
 }
 
 // "The identifications agree." or "The identifications differ: " and what
-// differs; and whether the tuned file's checksums fail.
-std::string verdict(const std::vector<IdentityPart>& parts) {
-    std::string differing;
-    bool checksumsFail = false;
-    for (const IdentityPart part : parts) {
-        if (part == IdentityPart::Checksums)
-            checksumsFail = true;
-        else
-            differing += std::string(differing.empty() ? "" : ", ") + std::string(partName(part));
-    }
-    const std::string checksums = "the tuned file's checksums fail.";
-    if (differing.empty())
-        return checksumsFail ? "The identifications agree, but " + checksums
-                             : "The identifications agree.";
-    return "The identifications differ: " + differing + "." +
-           (checksumsFail ? " And " + checksums : "");
+// differs; a failing checksum, which is no difference of identification,
+// after it: "The identifications agree, but the tuned file's checksums
+// fail." or "The identifications differ: software number; the tuned file's
+// checksums fail."
+std::string verdictText(const IdentityVerdict& verdict) {
+    constexpr std::string_view checksumsFail = "the tuned file's checksums fail";
+    if (verdict.differing.empty())
+        return verdict.tunedChecksumsFail
+                   ? "The identifications agree, but " + std::string(checksumsFail) + "."
+                   : "The identifications agree.";
+    std::string text = "The identifications differ: ";
+    for (std::size_t i = 0; i < verdict.differing.size(); ++i)
+        text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
+    if (verdict.tunedChecksumsFail)
+        text += "; " + std::string(checksumsFail);
+    return text + ".";
 }
 
 class ComparisonPrinter {
@@ -158,16 +156,17 @@ public:
         : out_(out), labelWidth_(labelWidth) {}
 
     void print(const Row& row) {
+        const std::string original = row.original.value_or(std::string(row.missing));
         if (row.same())
-            return printLine(' ', row.label, ' ', *row.original);
-        const bool marked = row.marksCharacters && row.comparison &&
-                            row.comparison->kind == LineComparison::Kind::Differing;
-        printLine('!', row.label, '<', row.original.value_or(std::string(row.missing)));
+            return printLine(' ', row.label, ' ', original);
+        const bool marked =
+            row.marksCharacters && row.comparison.kind == LineComparison::Kind::Differing;
+        printLine('!', row.label, '<', original);
         if (marked)
-            printCarets(row.comparison->unmatchedInFirst);
+            printCarets(row.comparison.unmatchedInFirst);
         printLine(' ', "", '>', row.tuned.value_or(std::string(row.missing)));
         if (marked)
-            printCarets(row.comparison->unmatchedInSecond);
+            printCarets(row.comparison.unmatchedInSecond);
     }
 
 private:
@@ -208,11 +207,28 @@ void printChecksums(std::string_view side, const Me7ChecksumReport& report, std:
             out << "  " << line << '\n';
 }
 
+// As identifyAndCompare() does. A folder is no file to compare: it is told
+// as a file that cannot be read, as the identification of files tells it,
+// and the other file is then identified on its own.
+ComparedFiles identifyAndCompareFiles(const std::string& originalPath, const std::string& tunedPath,
+                                      const IdentifyOptions& options) {
+    const bool originalIsFolder = isFolder(originalPath);
+    const bool tunedIsFolder = isFolder(tunedPath);
+    if (!originalIsFolder && !tunedIsFolder)
+        return identifyAndCompare(originalPath, tunedPath, options);
+    const auto reportOf = [&options](const std::string& path, bool folder) {
+        return folder ? FileReport{.path = path, .error = std::string(folderNotWalked)}
+                      : identify(path, options);
+    };
+    return ComparedFiles{reportOf(originalPath, originalIsFolder),
+                         reportOf(tunedPath, tunedIsFolder), std::nullopt};
+}
+
 } // namespace
 
 bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
     return !original.error && !tuned.error &&
-           differingParts(identityOf(original), identityOf(tuned)).empty();
+           compareIdentities(identityOf(original), identityOf(tuned)).agree();
 }
 
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
@@ -231,13 +247,13 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
         printer.print(row);
     printChecksums("original", original.checksums, out, checksumRanges);
     printChecksums("tuned file", tuned.checksums, out, checksumRanges);
-    out << verdict(differingParts(identityOf(original), identityOf(tuned))) << '\n';
+    out << verdictText(compareIdentities(identityOf(original), identityOf(tuned))) << '\n';
 }
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
                       bool everyRange) {
-    const ComparedFiles compared = identifyAndCompare(originalPath, tunedPath, options);
+    const ComparedFiles compared = identifyAndCompareFiles(originalPath, tunedPath, options);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
     const bool agree = identificationsAgree(original, tuned);

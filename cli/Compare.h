@@ -9,10 +9,10 @@
 
 namespace kvarnol::cli {
 
-// Whether the identifications of two files agree: both yielded, with the
-// same type and the same identification lines in the same order, and the
-// same numbers (a number that one file has and the other has not differs);
-// and the tuned file's checksums hold, unless it was not checked.
+// Whether the identifications of two files agree: the same type and the
+// same identification lines in the same order, or neither file yielded; and
+// the same numbers (a number that one file has and the other has not
+// differs); and the tuned file's checksums hold, unless it was not checked.
 bool identificationsAgree(const FileReport& original, const FileReport& tuned);
 
 // For a person: both sides line by line, the type, the identification lines
@@ -20,8 +20,9 @@ bool identificationsAgree(const FileReport& original, const FileReport& tuned);
 // "!" and both of its texts one above the other, each text but the type's
 // with a caret under each of its characters that the other text has not, or
 // has differently (as compareLine() aligns them); last the verdict, naming
-// what differs. Each file's checksums, when it was checked, come before it,
-// with `checksumRanges` each failing one's range.
+// what differs and whether the tuned file's checksums fail. Each file's
+// checksums, when it was checked, come before it, with `checksumRanges`
+// each failing one's range.
 // `toTerminal`: file names are shown as nameForTerminal() says.
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
                      bool toTerminal, bool checksumRanges);

@@ -20,13 +20,12 @@ std::string sortKey(const FolderEntry& entry) {
     return entry.kind == FolderEntry::Kind::Folder ? entry.name + "/" : entry.name;
 }
 
-// An argument that names a folder, or a link to one, as a shell user expects.
+} // namespace
+
 bool isFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-} // namespace
 
 FileWalk::FileWalk(std::vector<std::string> arguments, WalkOptions options, FileSystem& files)
     : arguments_(std::move(arguments)), options_(std::move(options)), files_(files) {}
@@ -41,7 +40,7 @@ std::optional<WalkItem> FileWalk::next() {
         if (!isFolder(argument))
             return WalkItem{argument, std::nullopt};
         if (!options_.recursive)
-            return WalkItem{argument, "is a folder (use -r to walk it)"};
+            return WalkItem{argument, std::string(folderNotWalked)};
         if (auto failure = enter(argument))
             return failure;
     }

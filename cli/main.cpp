@@ -62,8 +62,10 @@ std::string typeOptionHelp() {
 class HelpFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* /*app*/, std::string name) const override {
-        return "Usage: " + name + " [OPTIONS] FILE...\n       " + name +
-               " --compare [--type TYPE] [--json] ORIGINAL TUNED\n";
+        const std::string indent(7, ' ');
+        return "Usage: " + name + " [OPTIONS] FILE...\n" + indent + name +
+               " --compare [--type TYPE] [--json] [--checksums] [--ranges]\n" + indent +
+               std::string(name.size() + 1, ' ') + "ORIGINAL TUNED\n";
     }
 
     std::string make_option_opts(const CLI::Option* option) const override {
@@ -125,8 +127,13 @@ constexpr const char* outputHelp = R"help(Output:
   text, ">" the tuned file's, and under a text "^" marks each character that
   the other text has not, or has differently (the two aligned as a diff
   aligns them, so that a character more in one of them marks that character
-  alone); then each file's checksums; then a line names what differs and
-  whether the tuned file's checksums fail. Then the bytes that differ:
+  alone); then each file's checksums (with --checksums each failing one
+  under them); then the verdict: "The identifications agree." or "The
+  identifications differ: " and what differs, and a failing checksum of the
+  tuned file, which is no difference, after it: "The identifications agree,
+  but the tuned file's checksums fail." or "...differ: software number; the
+  tuned file's checksums fail.". Two files that no type identifies agree on
+  their type and identification. Then the bytes that differ:
   "Differing bytes: N in M ranges" and the first 20 ranges (all with
   --ranges), each as the hexadecimal offsets from 0 of its first and last
   byte and its length:
@@ -135,23 +142,25 @@ constexpr const char* outputHelp = R"help(Output:
   differ; only the first 4096 ranges are kept. With --json: {"agree":
   true|false, "original": {...}, "tuned": {...}, "differences": {"bytes": N,
   "ranges": [[FIRST, LAST], ...], "ranges_total": M, "sizes":
-  [ORIGINAL_SIZE, TUNED_SIZE]}}, each side an object as above, FIRST and
-  LAST 1-based, every range kept; "differences" is null when a file could
-  not be read.
+  [ORIGINAL_SIZE, TUNED_SIZE]}}, each side an object as above with every
+  failing checksum (--checksums changes nothing in JSON), FIRST and LAST
+  1-based, every range kept; "agree" is false also when only the tuned
+  file's checksums fail; "differences" is null when a file could not be
+  read.
   A folder that cannot be read, with -r, is told like a file that fails; a
-  folder given without -r gives "FOLDER: error: is a folder (use -r to walk
-  it)". On a terminal, a file name with control characters in it is shown
-  quoted, each of them escaped, as ls shows it; JSON escapes them as JSON
-  does, and CSV keeps the name's bytes. On a terminal, a batch that runs a
-  while shows its progress on standard error. File names that start with a
-  dash go after "--".
+  folder given without -r, also to --compare, gives "FOLDER: error: is a
+  folder (use -r to walk it)". On a terminal, a file name with control
+  characters in it is shown quoted, each of them escaped, as ls shows it;
+  JSON escapes them as JSON does, and CSV keeps the name's bytes. On a
+  terminal, a batch that runs a while shows its progress on standard error.
+  File names that start with a dash go after "--".
 
 Combining options:
   Options go before or after the files. --json and --csv exclude each other.
   --compare takes two files, ORIGINAL and TUNED, and of the options --type,
-  --json and --ranges only. --all excludes --type. --include needs -r; it
-  narrows the files found in folders, not the files named. --ranges needs
-  --compare.
+  --json, --checksums and --ranges only. --all excludes --type. --include
+  needs -r; it narrows the files found in folders, not the files named.
+  --ranges needs --compare.
 
 Numbers:
   hardware  the control unit maker's hardware number, 0261... or 0281...
@@ -164,9 +173,11 @@ Numbers:
 
 Exit status:
   0  every file yielded at least one identification; with --compare, the
-     identifications and numbers agree, whether the bytes differ or not
+     identifications and numbers agree and the tuned file's checksums hold,
+     whether the bytes differ or not
   1  no file failed, but some yielded none, or no file was found; with
-     --compare, they differ or a file yielded none
+     --compare, they differ (also when only one file yielded an
+     identification) or the tuned file's checksums fail
   2  usage error, some file or folder could not be read, or the output
      could not be written)help";
 
@@ -201,7 +212,8 @@ Given describeOptions(CLI::App& app, Options& options) {
                         ->needs(recursive);
     app.add_flag("--checksums", options.checksums,
                  "Under a file's checksums, each one that fails,\n"
-                 "with its range and its stored and computed value");
+                 "with its range and its stored and computed value;\n"
+                 "with --compare under each file's checksums");
     auto* compare = app.add_flag("--compare", options.compare,
                                  "Tell whether the identifications of the two files\n"
                                  "given, ORIGINAL and TUNED, agree, and which bytes\n"

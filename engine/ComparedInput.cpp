@@ -41,7 +41,7 @@ std::span<const std::uint8_t> ComparedInput::readBlock(std::int64_t offset,
 void ComparedInput::requireSizeUnchanged() {
     onComparedFile(which_, [&] {
         if (file_.size() != size_)
-            throw IoError::readBeyondEndOfFile();
+            throw IoError::changedWhileRead();
     });
 }
 

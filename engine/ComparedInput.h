@@ -41,7 +41,7 @@ public:
     std::span<const std::uint8_t> readBlock(std::int64_t offset, std::span<std::uint8_t> buffer);
 
     // A file that has grown or shrunk while it was read was not compared as
-    // it is.
+    // it is: IoError ("File changed while being read").
     void requireSizeUnchanged();
 
 private:

@@ -90,10 +90,12 @@ constexpr std::size_t comparisonBlockSize = 256 * 1024;
 // identification and the comparison.
 // The tuned file is read and scanned on a thread of its own (ReadAhead.h),
 // so `tunedScan`'s listener is asked from there.
-// Every failure to read raises ComparedFileError, also a file whose size
-// changes while it is read ("Read beyond end of file"), the failure in the
-// earlier block when both files fail; a scan's listener, or `stop` once it
-// is set, ends the reading with ScanStopped before the next block.
+// Every failure to read raises ComparedFileError, also a file that a read
+// finds shorter than its size ("Read beyond end of file") and a file whose
+// size is another at the end ("File changed while being read"), the
+// failure in the earlier block when both files fail; a scan's listener, or
+// `stop` once it is set, ends the reading with ScanStopped before the next
+// block.
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan = nullptr,
                             BlockScan* tunedScan = nullptr,

@@ -19,7 +19,8 @@ struct FileIdentity {
     std::optional<bool> checksumsValid;
 };
 
-// The parts in which a tuned file differs from its original, or fails.
+// The parts of its identification in which a tuned file differs from its
+// original.
 enum class IdentityPart {
     Type,
     Identification, // the identification lines
@@ -28,14 +29,25 @@ enum class IdentityPart {
     Part,
     Component,
     Version,
-    Checksums, // the tuned file's checksums fail
 };
 
-// What stands between the two files and "agree", in the order above: a
-// type or a line that differs or that only one file has, a number that
-// differs or that only one file has, and checksums of the tuned file that
-// fail. A file in which nothing was found agrees with nothing: its type
-// differs. Checksums that were not checked count as holding.
-std::vector<IdentityPart> differingParts(const FileIdentity& original, const FileIdentity& tuned);
+// How a tuned file compares with its original. Checksums that fail are no
+// difference of identification: a tuned file made for the very same unit
+// still does not run when its checksums were not corrected, so they are
+// told apart from what differs, and both stand between the files and
+// "agree".
+struct IdentityVerdict {
+    // In the order of IdentityPart: a type or a line that differs or that
+    // only one file has, a number that differs or that only one file has.
+    std::vector<IdentityPart> differing;
+    bool tunedChecksumsFail = false; // checksums not checked count as holding
+
+    bool agree() const { return differing.empty() && !tunedChecksumsFail; }
+};
+
+// Two files in which nothing was found agree on their type and
+// identification; one in which something was found and one in which nothing
+// was differ in their type.
+IdentityVerdict compareIdentities(const FileIdentity& original, const FileIdentity& tuned);
 
 } // namespace kvarnol

@@ -17,7 +17,13 @@ public:
     static IoError invalidFilename() { return {3, "Invalid filename"}; }
     static IoError tooManyOpenFiles() { return {4, "Too many open files"}; }
     static IoError accessDenied() { return {5, "File access denied"}; }
+    // A read found fewer bytes than the file had when it was opened.
     static IoError readBeyondEndOfFile() { return {100, "Read beyond end of file"}; }
+    // The file's size is no longer the one it had when it was opened,
+    // though every read gave what was asked: the file has grown, or has
+    // shrunk past the last byte read. No system error number tells it; it
+    // shares the code of the other failure of a file that changed.
+    static IoError changedWhileRead() { return {100, "File changed while being read"}; }
     static IoError other(int code) { return {code, "I/O error " + std::to_string(code)}; }
 
     // Maps a Linux error number from a call on `path` to the error the user

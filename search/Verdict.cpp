@@ -19,12 +19,12 @@ std::string_view czechName(IdentityPart part) {
     case IdentityPart::Component:
         return "komponenta";
     case IdentityPart::Version:
-        return "verze";
-    case IdentityPart::Checksums:
         break;
     }
-    return "kontrolní součty souboru 2";
+    return "verze";
 }
+
+constexpr std::string_view checksumsFail = "kontrolní součty souboru 2 jsou chybné";
 
 } // namespace
 
@@ -41,18 +41,22 @@ FileIdentity identityOf(const PanelFindings& findings) {
     return identity;
 }
 
-std::optional<std::vector<IdentityPart>> verdictOfThePanels(const SearchState& state) {
+std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state) {
     if (!state.upperFindings.details || !state.lowerFindings.details)
         return std::nullopt;
-    return differingParts(identityOf(state.upperFindings), identityOf(state.lowerFindings));
+    return compareIdentities(identityOf(state.upperFindings), identityOf(state.lowerFindings));
 }
 
-std::string verdictText(const std::vector<IdentityPart>& differing) {
-    if (differing.empty())
-        return "Identifikace se shodují.";
+std::string verdictText(const IdentityVerdict& verdict) {
+    if (verdict.differing.empty())
+        return verdict.tunedChecksumsFail
+                   ? "Identifikace se shodují, ale " + std::string(checksumsFail) + "."
+                   : "Identifikace se shodují.";
     std::string text = "Identifikace se liší: ";
-    for (std::size_t i = 0; i < differing.size(); ++i)
-        text += std::string(i == 0 ? "" : ", ") + std::string(czechName(differing[i]));
+    for (std::size_t i = 0; i < verdict.differing.size(); ++i)
+        text += std::string(i == 0 ? "" : ", ") + std::string(czechName(verdict.differing[i]));
+    if (verdict.tunedChecksumsFail)
+        text += "; " + std::string(checksumsFail);
     return text + ".";
 }
 

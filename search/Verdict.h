@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kvarnol {
 
@@ -13,13 +12,15 @@ namespace kvarnol {
 FileIdentity identityOf(const PanelFindings& findings);
 
 // Whether the two panels' files agree, as kvarnol-id --compare tells it,
-// the upper panel's file the original and the lower one's the tuned file:
-// the parts in which they differ. Nothing until both panels' scans have
-// ended.
-std::optional<std::vector<IdentityPart>> verdictOfThePanels(const SearchState& state);
+// the upper panel's file the original and the lower one's the tuned file.
+// Nothing until both panels' scans have ended.
+std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state);
 
 // "Identifikace se shodují." or "Identifikace se liší: " and, briefly,
-// what differs ("SW", "identifikace", ...).
-std::string verdictText(const std::vector<IdentityPart>& differing);
+// what differs ("SW", "identifikace", ...); and that the lower file's
+// checksums fail, which is no difference of identification: "Identifikace
+// se shodují, ale kontrolní součty souboru 2 jsou chybné." or "Identifikace
+// se liší: SW; kontrolní součty souboru 2 jsou chybné."
+std::string verdictText(const IdentityVerdict& verdict);
 
 } // namespace kvarnol

@@ -309,9 +309,8 @@ void MainWindow::scanPickedFile(Panel which, const QString& path) {
 void MainWindow::markDifferences() {
     upperPanel_->markResultDifferences(*lowerPanel_);
     comparisonStrip_->markDifferences();
-    if (const auto differing = kvarnol::verdictOfThePanels(state_))
-        comparisonStrip_->showVerdict(fromUtf8(kvarnol::verdictText(*differing)),
-                                      differing->empty());
+    if (const auto verdict = kvarnol::verdictOfThePanels(state_))
+        comparisonStrip_->showVerdict(fromUtf8(kvarnol::verdictText(*verdict)), verdict->agree());
 }
 
 // What the user typed into a result box is no longer what was compared:

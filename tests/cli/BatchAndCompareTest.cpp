@@ -2,6 +2,7 @@
 // folders, CSV, every type at once and the evidence of each identification.
 
 #include "Me7ImageBuilder.h"
+#include "RealFirmware.h"
 #include "TempFolder.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
@@ -79,8 +80,73 @@ TEST_F(KvarnolIdBeyondOneFile, CompareExitsAndAnswersWhetherTheIdentificationsAg
     }
     EXPECT_EQ(jsonLines(run({"--json", "--compare", "orig.bin", "missing.bin"}).out)[0]["tuned"],
               ordered_json({{"file", "missing.bin"}, {"error", "File not found"}}));
-    // Both files yielding nothing is no agreement either.
-    EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).exitStatus, 1);
+}
+
+// Two files that no type identifies agree on their identification; their
+// numbers still decide.
+TEST_F(KvarnolIdBeyondOneFile, CompareLetsTwoUnidentifiedFilesAgreeOnTheirNumbers) {
+    const std::string zeros(300, '\0');
+    folder.write("nothing.bin", zeros);
+    folder.write("numbers.bin", zeros + " 02612074361037362287 ");
+    folder.write("other.bin", zeros + " 02612074361037362395 ");
+
+    EXPECT_EQ(run({"--compare", "nothing.bin", "nothing.bin"}).out,
+              "original: nothing.bin\n"
+              "tuned:    nothing.bin\n"
+              "  type    (no identification found)\n"
+              "The identifications agree.\n"
+              "The files are identical.\n");
+    EXPECT_EQ(run({"--compare", "numbers.bin", "numbers.bin"}).exitStatus, 0);
+    const ProgramRun differing = run({"--compare", "numbers.bin", "other.bin"});
+    EXPECT_EQ(differing.exitStatus, 1);
+    EXPECT_NE(differing.out.find("The identifications differ: software number.\n"),
+              std::string::npos)
+        << differing.out;
+}
+
+// The same on real files: a tuned ME7 image whose checksums were not
+// corrected, and two gearbox images that no type identifies.
+TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentification) {
+    REAL_FIRMWARE_OR_SKIP(original, "me7/8D0907551M-0002.bin");
+    REAL_FIRMWARE_OR_SKIP(uncorrected, "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin");
+    const ProgramRun tuned = run({"--compare", original.string(), uncorrected.string()});
+    EXPECT_EQ(tuned.exitStatus, 1);
+    EXPECT_NE(tuned.out.find("\nThe identifications agree, but the tuned file's checksums "
+                             "fail.\n"),
+              std::string::npos)
+        << tuned.out;
+
+    REAL_FIRMWARE_OR_SKIP(gearbox, "gearbox/GS20-base.bin");
+    REAL_FIRMWARE_OR_SKIP(changed, "gearbox/GS20-mod2.bin");
+    const ProgramRun unidentified = run({"--compare", gearbox.string(), changed.string()});
+    EXPECT_EQ(unidentified.exitStatus, 0);
+    EXPECT_NE(unidentified.out.find("\n  type    (no identification found)\n"
+                                    "The identifications agree.\n"
+                                    "Differing bytes: 2 in 2 ranges\n"),
+              std::string::npos)
+        << unidentified.out;
+}
+
+// A folder is told as a file that cannot be read, on either side, the way
+// plain identification tells it.
+TEST_F(KvarnolIdBeyondOneFile, CompareSaysThatAFolderIsAFolder) {
+    folder.write("orig.bin", me7File({"0261 ME7.5 1037"}));
+    fs::create_directory(folder.path() / "archive");
+    for (const Strings& files : {Strings{"archive", "orig.bin"}, Strings{"orig.bin", "archive"}}) {
+        SCOPED_TRACE(files[0]);
+        const ProgramRun text = run({"--compare", files[0], files[1]});
+        EXPECT_EQ(text.exitStatus, 2);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "archive: error: is a folder (use -r to walk it)\n");
+    }
+    const ProgramRun json = run({"--json", "--compare", "archive", "orig.bin"});
+    EXPECT_EQ(json.exitStatus, 2);
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["original"],
+              ordered_json({{"file", "archive"}, {"error", "is a folder (use -r to walk it)"}}));
+    EXPECT_EQ(objects[0]["tuned"]["type_id"], "me7");
+    EXPECT_TRUE(objects[0]["differences"].is_null());
 }
 
 // Options stand before, between or after the two files.
@@ -224,6 +290,14 @@ std::string me7ImageWithChecksums(bool broken) {
     return {image.begin(), image.end()};
 }
 
+// The image with a software number written into a block of the multipoint
+// table, its checksums left uncorrected.
+std::string me7ImageWithSoftwareNumber() {
+    std::string image = me7ImageWithChecksums(false);
+    image.replace(0x40000, 12, " 1037362395 ");
+    return image;
+}
+
 TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
     folder.write("good.bin", me7ImageWithChecksums(false));
     folder.write("bad.bin", me7ImageWithChecksums(true));
@@ -261,6 +335,15 @@ TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
               std::string::npos)
         << compared.out;
     EXPECT_EQ(run({"--compare", "bad.bin", "good.bin"}).exitStatus, 0);
+
+    // What differs is still named; the checksums are no difference.
+    folder.write("numbered.bin", me7ImageWithSoftwareNumber());
+    const ProgramRun both = run({"--compare", "good.bin", "numbered.bin"});
+    EXPECT_EQ(both.exitStatus, 1);
+    EXPECT_NE(both.out.find("\nThe identifications differ: software number; the tuned file's "
+                            "checksums fail.\n"),
+              std::string::npos)
+        << both.out;
 }
 
 // "  0x00000A–0x00000A  1 byte": one differing byte at the 0-based `offset`.

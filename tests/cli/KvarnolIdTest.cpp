@@ -229,7 +229,7 @@ TEST_F(KvarnolId, HelpExplainsOptionsOutputAndExitStatus) {
     const ProgramRun result = run({"--help"});
     EXPECT_EQ(result.exitStatus, 0);
     for (const char* topic : {"--type", "--json", "marelli", "auto", "Exit status", "\"--\"",
-                              "--compare [--type TYPE] [--json] ORIGINAL TUNED"})
+                              "--compare [--type TYPE] [--json] [--checksums] [--ranges]\n"})
         EXPECT_NE(result.out.find(topic), std::string::npos) << topic;
     for (const char* notation : {"Excludes:", "Needs:", " x 2", "=auto", ":{", ":INT"})
         EXPECT_EQ(result.out.find(notation), std::string::npos) << notation;

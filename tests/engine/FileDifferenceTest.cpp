@@ -238,10 +238,14 @@ TEST(FileDifference, AFailureToReadNamesTheFile) {
         {"the first file shrinks",
          [](MemoryFile& original, MemoryFile&) { original.readable = block + 10; }, size, size,
          ComparedFile::Original, "Read beyond end of file"},
+        // Every read gave what was asked, but the size at the end is another:
+        // the bytes past the shorter file's end are not read.
         {"the second file was longer when it was opened", [](MemoryFile&, MemoryFile&) {}, size,
-         size + 1, ComparedFile::Tuned, "Read beyond end of file"},
+         size + 1, ComparedFile::Tuned, "File changed while being read"},
         {"the second file has grown", [](MemoryFile&, MemoryFile&) {}, size, size - 1,
-         ComparedFile::Tuned, "Read beyond end of file"},
+         ComparedFile::Tuned, "File changed while being read"},
+        {"the first file has grown", [](MemoryFile&, MemoryFile&) {}, size - 1, size,
+         ComparedFile::Original, "File changed while being read"},
         // The second file is read ahead on a thread of its own; its failures
         // still come in the order of the file's blocks.
         {"both fail, the second file in an earlier block",

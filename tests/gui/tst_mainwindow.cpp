@@ -989,7 +989,7 @@ private slots:
     }
 
     // Each file's checksums in words; a tuned file whose checksums fail
-    // does not agree with its original.
+    // does not agree with its original, though their identifications do.
     void theStripTellsEachFilesChecksums() {
         const QString good = me7ImageFile("good.bin", false);
         const QString bad = me7ImageFile("bad.bin", true);
@@ -1000,7 +1000,8 @@ private slots:
                  qPrintable(readAloud("LowerChecksums")));
         QVERIFY(control<QLabel>("LowerChecksums")->text().contains("color:#c00000"));
         QCOMPARE(readAloud("Verdict"),
-                 QString("Identifikace se liší: kontrolní součty souboru 2."));
+                 QString("Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."));
+        QVERIFY(control<QLabel>("Verdict")->text().contains("color:#c00000"));
 
         runScan("Button4", makeFile("plain.bin", 300, {{100, "0261 ME7.5 1037"}}));
         QCOMPARE(readAloud("LowerChecksums"), QString("Kontrolní součty: nekontrolováno"));
