@@ -50,7 +50,7 @@ private:
 
     void lookAround(std::int64_t sixthDigit);
     void considerRun(const Around& around, std::int64_t first, std::int64_t end);
-    static std::optional<Block> blockEndingItsDigitsAt(const Around& around, std::int64_t end);
+    void considerLoneNumber(const Around& around, std::int64_t first, std::int64_t end);
 
     const BlockAtHand& file_;
     DigitRuns digitRuns_;
