@@ -1,7 +1,13 @@
+#include "FileLayer.h"
 #include "MemoryFile.h"
+#include "RealFirmware.h"
 #include "Scan.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace kvarnol {
 void PrintTo(const FirmwareNumbers& numbers, std::ostream* out) {
@@ -247,5 +253,55 @@ TEST(NumbersOfAnImage, AFileThatShrinksWhileReadIsAnError) {
 TEST(NumbersOfAnImage, AnEmptyFileHasNone) {
     EXPECT_TRUE(numbersOf("").empty());
 }
+
+// Real images, read through the file layer as the program reads them: a
+// case names one image or a folder whose images all give the same numbers.
+struct RealCase {
+    const char* images;
+    FirmwareNumbers expected;
+};
+
+class NumbersOfARealImage : public testing::TestWithParam<RealCase> {};
+
+std::vector<std::filesystem::path> imagesAt(const std::filesystem::path& path) {
+    if (!std::filesystem::is_directory(path))
+        return {path};
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        if (entry.path().extension() == ".bin")
+            images.push_back(entry.path());
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+TEST_P(NumbersOfARealImage, AreTheOnesItCarries) {
+    REAL_FIRMWARE_OR_SKIP(path, GetParam().images);
+    const auto images = imagesAt(path);
+    ASSERT_FALSE(images.empty()) << path;
+    for (const auto& image : images) {
+        kvarnol::PosixFileSystem files;
+        const auto file = files.openForReading(image.string());
+        const FirmwareNumbers found =
+            kvarnol::scanFileWithNumbers(*file, file->size(), kvarnol::controlUnitTypes).numbers;
+        EXPECT_EQ(found, GetParam().expected) << image;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumbersOfARealImage,
+    testing::Values(RealCase{"me7", withBlock(hardwareAndSoftware("0261207143", "1037360857"),
+                                              blockNumbers("8D0907551M", "2.7l V6/5VT", "0002"))},
+                    RealCase{"edc17/EDC17CP42.bin", edc17Software()},
+                    RealCase{"med17/8S0907404L-0001.bin", me17Numbers},
+                    // A gearbox controller: none of these numbers, and nothing read as one.
+                    RealCase{"gearbox", none}),
+    [](const auto& info) {
+        std::string name = info.param.images;
+        name.erase(
+            std::remove_if(name.begin(), name.end(),
+                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+            name.end());
+        return name;
+    });
 
 } // namespace
