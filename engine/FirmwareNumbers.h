@@ -8,16 +8,27 @@
 namespace kvarnol {
 
 // The numbers a workshop identifies a firmware file by, as the file keeps
-// them in plain text. Each is found or absent.
+// them in plain text. Each is found or absent, never guessed.
 //  - hardware: the control unit maker's hardware number, ten digits
 //    beginning 0261 (petrol) or 0281 (diesel), "0261207436";
 //  - software: the maker's software number, ten digits beginning 1037 or
-//    1039, "1037362287": what a calibration is known by;
-//  - part, component, version: the carmaker's block of part number (up to
-//    12 characters, padded with blanks), component text (20 characters,
-//    padded) and software version (4 digits), "06A906032HJ 1.8L R4/5VT
-//    0002", the three that the car's diagnostics show. Trailing blanks are
-//    trimmed; letter case is as in the file.
+//    1039, "1037362287": what a calibration is known by. Standing alone,
+//    directly after the hardware number ("02612074361037362287", where
+//    text such as "4.1.3" may run on right after the twenty digits), or
+//    directly followed by the calibration name ("1037530725P785E82A");
+//  - part, component, version: the three of the carmaker's block that the
+//    car's diagnostics show. The part number is the carmaker's
+//    ("06A906032HJ": three letters or digits, six digits, up to three
+//    letters) or another maker's ("006410010A0": six digits or more, then
+//    digits and capitals, 9 to 12 in all); the version is four digits or a
+//    capital and three digits ("0002", "V003"). The block is kept in one of
+//    two layouts. ME7's: part number padded with blanks to 12 characters,
+//    component text padded to 20, and version,
+//      "06A906032HJ 1.8L R4/5VT         0002";
+//    MED17's: part number padded to 13, version, system name (20), engine
+//    (20, the component shown) and engine code, each after a blank,
+//      "8S0907404L   0001 MED 17.1.62          R5 2.5l TFSI         DNWA".
+//    Trailing blanks are trimmed; letter case is as in the file.
 struct FirmwareNumbers {
     std::optional<std::string> hardware;
     std::optional<std::string> software;

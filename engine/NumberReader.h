@@ -19,10 +19,12 @@ namespace kvarnol {
 //
 // Where a file holds several candidates, the numbers of its identification
 // block win: a hardware number directly followed by its software number,
-// twenty digits in one field, as Bosch units keep them in their
-// identification block, wins over numbers that stand alone (those are also
-// found in lists, such as the hardware a calibration supports); otherwise
-// the first hardware number and the first software number of the file.
+// twenty digits as Bosch units keep them in their identification block
+// (text may run on right after them), wins over numbers that stand alone
+// (those are also found in lists, such as the hardware a calibration
+// supports) and over a software number followed by its calibration name;
+// otherwise the first hardware number and the first software number of
+// the file.
 // Of several part number blocks, the first.
 class NumberReader {
 public:
@@ -50,7 +52,7 @@ private:
 
     void lookAround(std::int64_t sixthDigit);
     void considerRun(const Around& around, std::int64_t first, std::int64_t end);
-    static std::optional<Block> blockEndingItsDigitsAt(const Around& around, std::int64_t end);
+    void considerLoneNumber(const Around& around, std::int64_t first, std::int64_t end);
 
     const BlockAtHand& file_;
     DigitRuns digitRuns_;

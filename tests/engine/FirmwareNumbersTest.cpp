@@ -1,7 +1,13 @@
+#include "FileLayer.h"
 #include "MemoryFile.h"
+#include "RealFirmware.h"
 #include "Scan.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace kvarnol {
 void PrintTo(const FirmwareNumbers& numbers, std::ostream* out) {
@@ -71,6 +77,23 @@ const FirmwareNumbers none;
 const FirmwareNumbers me7 = hardwareAndSoftware("0261207436", "1037362287");
 const FirmwareNumbers me7Block = blockNumbers("06A906032HJ", "1.8L R4/5VT", "0002");
 
+// EDC17 keeps its software number followed by the calibration name, and no
+// hardware number.
+const std::string softwareWithCalibration = "1037530725P785E82A";
+FirmwareNumbers edc17Software() {
+    FirmwareNumbers numbers;
+    numbers.software = "1037530725";
+    return numbers;
+}
+
+// MED17's block: the hardware part number, the data set, the software part
+// number padded to 13 characters, a number, again the software part number
+// with its version, the system, the engine and the engine code, each in a
+// field of its own.
+const std::string me17Block = "07K907309F  EV_ECM25TFS0118S0907404L   001002 "
+                              "8S0907404L   0001 MED 17.1.62          R5 2.5l TFSI         DNWA";
+const FirmwareNumbers me17Numbers = blockNumbers("8S0907404L", "R5 2.5l TFSI", "0001");
+
 INSTANTIATE_TEST_SUITE_P(
     Table, NumbersOfAnImage,
     testing::Values(
@@ -103,6 +126,41 @@ INSTANTIATE_TEST_SUITE_P(
              "02612074361037362287 " + block + " 02612099991037399999 " +
                  numberBlock("8E0909518AK", "2.8l V6 5V", "0010"),
              withBlock(me7, me7Block)},
+        Case{"PairRunningOnIntoText", filler(9) + "026120788110373686044.1.3" + filler(9),
+             hardwareAndSoftware("0261207881", "1037368604")},
+        Case{"PairFollowedByWordsAndVersions", ";02612074361037362287ME7.1;02612099991037399999 ;",
+             me7},
+        Case{"PairWithTwoDigitsIntoText", "_0261207436103736228710.2_", me7},
+        Case{"LookAlikePairsRunningOn",
+             " 02612074361037362287123.4 02612074361037362287123A 026120743610373622871\x01 "
+             "x02612074361037362287A.1 ",
+             none},
+        Case{"SoftwareWithItsCalibrationName",
+             filler(9) + '\0' + softwareWithCalibration + "\x02" + filler(9), edc17Software()},
+        Case{"LookAlikeCalibrationNames",
+             " 9" + softwareWithCalibration +
+                 " 1037530725p785e82a 1037530725PABCD "
+                 "1037530725P78 1037530725P785E82A12345 x" +
+                 softwareWithCalibration + " 0261207436P785E82A ",
+             none},
+        Case{"OtherMakersPart", ";" + numberBlock("006410010A0", "Spyker V8 MY05", "0000") + ";",
+             blockNumbers("006410010A0", "Spyker V8 MY05", "0000")},
+        Case{"OtherMakersPartFillingItsField",
+             numberBlock("99661860400X", "911 Carrera 3.6", "0001"),
+             blockNumbers("99661860400X", "911 Carrera 3.6", "0001")},
+        Case{"VersionOfALetterAndDigits", numberBlock("06A906032CL", "1.8l 5V 110kW TLEV", "V003"),
+             blockNumbers("06A906032CL", "1.8l 5V 110kW TLEV", "V003")},
+        Case{"Med17Block", filler(9) + me17Block + " DNWA DNWA" + filler(9), me17Numbers},
+        Case{"LookAlikeBlocksOfTheNewForms",
+             ";" + numberBlock("06A906032HJ", "1.8L R4/5VT", "404L") + ";" +
+                 numberBlock("06A906032HJ", "1.8L R4/5VT", "v003") + ";x" +
+                 numberBlock("006410010A0", "Spyker V8 MY05", "0000") + ";" +
+                 numberBlock("006410010a0", "Spyker V8 MY05", "0000") + ";" +
+                 numberBlock("00641001", "Spyker V8 MY05", "0000") + ";" +
+                 numberBlock("006410010A0B", "Spyker V8 MY05", "V03A") + ";" +
+                 "1234567890123Spyker V8 MY05      0000;" + me17Block + "X;" +
+                 me17Block.substr(0, 60) + "dNWA;" + me17Block.substr(0, 62) + "  ;",
+             none},
         Case{"FirstLoneNumbersWithoutAPair", " 0261200001 ; 1037000001 ; 0261207436 ; 1037362287 ",
              hardwareAndSoftware("0261200001", "1037000001")},
         Case{"None", filler(500) + "ME7.5 " + std::string(100, '7'), none}),
@@ -116,6 +174,27 @@ TEST(NumbersOfAnImage, AcrossTheReadersBlocks) {
         bytes.replace(at, 20, "02612074361037362287");
         bytes.replace(at + 30, block.size(), block);
         EXPECT_EQ(numbersOf(bytes), withBlock(me7, me7Block)) << at;
+    }
+}
+
+// The forms that run on into text, and the longest block, cut by the end
+// of the buffer at each of their bytes.
+TEST(NumbersOfAnImage, OfEveryFormAcrossTheReadersBlocks) {
+    const std::vector<Case> cases{
+        {"pair running on", "026120788110373686044.1.3;",
+         hardwareAndSoftware("0261207881", "1037368604")},
+        {"software and calibration", softwareWithCalibration + "\x02", edc17Software()},
+        {"other maker's block", numberBlock("006410010A0", "Spyker V8 MY05", "V003") + ";",
+         blockNumbers("006410010A0", "Spyker V8 MY05", "V003")},
+        {"MED17 block", me17Block + " ", me17Numbers},
+    };
+    const std::size_t bufferEnd = 262144;
+    for (const Case& c : cases) {
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            std::string bytes = filler(300000);
+            bytes.replace(bufferEnd - cut, c.bytes.size(), c.bytes);
+            EXPECT_EQ(numbersOf(bytes), c.expected) << c.name << ", cut after " << cut;
+        }
     }
 }
 
@@ -174,5 +253,55 @@ TEST(NumbersOfAnImage, AFileThatShrinksWhileReadIsAnError) {
 TEST(NumbersOfAnImage, AnEmptyFileHasNone) {
     EXPECT_TRUE(numbersOf("").empty());
 }
+
+// Real images, read through the file layer as the program reads them: a
+// case names one image or a folder whose images all give the same numbers.
+struct RealCase {
+    const char* images;
+    FirmwareNumbers expected;
+};
+
+class NumbersOfARealImage : public testing::TestWithParam<RealCase> {};
+
+std::vector<std::filesystem::path> imagesAt(const std::filesystem::path& path) {
+    if (!std::filesystem::is_directory(path))
+        return {path};
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        if (entry.path().extension() == ".bin")
+            images.push_back(entry.path());
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+TEST_P(NumbersOfARealImage, AreTheOnesItCarries) {
+    REAL_FIRMWARE_OR_SKIP(path, GetParam().images);
+    const auto images = imagesAt(path);
+    ASSERT_FALSE(images.empty()) << path;
+    for (const auto& image : images) {
+        kvarnol::PosixFileSystem files;
+        const auto file = files.openForReading(image.string());
+        const FirmwareNumbers found =
+            kvarnol::scanFileWithNumbers(*file, file->size(), kvarnol::controlUnitTypes).numbers;
+        EXPECT_EQ(found, GetParam().expected) << image;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumbersOfARealImage,
+    testing::Values(RealCase{"me7", withBlock(hardwareAndSoftware("0261207143", "1037360857"),
+                                              blockNumbers("8D0907551M", "2.7l V6/5VT", "0002"))},
+                    RealCase{"edc17/EDC17CP42.bin", edc17Software()},
+                    RealCase{"med17/8S0907404L-0001.bin", me17Numbers},
+                    // A gearbox controller: none of these numbers, and nothing read as one.
+                    RealCase{"gearbox", none}),
+    [](const auto& info) {
+        std::string name = info.param.images;
+        name.erase(
+            std::remove_if(name.begin(), name.end(),
+                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+            name.end());
+        return name;
+    });
 
 } // namespace

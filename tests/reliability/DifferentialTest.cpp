@@ -185,7 +185,18 @@ TEST_P(WithEachKernel, EngineNumbersAgreeWithModelOnFilesOfNumberPieces) {
                                           "        ",
                                           "\x01",
                                           "\xFF",
-                                          ";"};
+                                          ";",
+                                          "4.1.3",
+                                          "P785E82A",
+                                          "006410010A0",
+                                          "V003",
+                                          "006410010A0 Spyker V8 MY05      V003",
+                                          "8S0907404L   0001 MED 17.1.62          "
+                                          "R5 2.5l TFSI         DNWA",
+                                          "BWA ",
+                                          "DNWA",
+                                          "P7",
+                                          "_"};
     for (int i = 0; i < 3000; ++i) {
         const auto choice = static_cast<std::uint8_t>(random() & 0xFF);
         std::string file;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
@@ -255,10 +256,16 @@ bool isLetterOrDigit(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
+bool startsAField(const std::string& bytes, std::size_t begin) {
+    return begin == 0 || !isLetterOrDigit(bytes[begin - 1]);
+}
+bool endsAField(const std::string& bytes, std::size_t end) {
+    return end >= bytes.size() || !isLetterOrDigit(bytes[end]);
+}
+
 // No letter or digit right before `begin` nor at `end`.
 bool standsApart(const std::string& bytes, std::size_t begin, std::size_t end) {
-    return (begin == 0 || !isLetterOrDigit(bytes[begin - 1])) &&
-           (end >= bytes.size() || !isLetterOrDigit(bytes[end]));
+    return startsAField(bytes, begin) && endsAField(bytes, end);
 }
 
 bool matchesAt(const std::string& bytes, std::size_t at, std::size_t length,
@@ -272,19 +279,82 @@ std::string trimmed(std::string text) {
     return text;
 }
 
+// The number of digits in a row from `at` on.
+std::size_t digitsFrom(const std::string& bytes, std::size_t at) {
+    std::size_t count = 0;
+    while (at + count < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at + count])))
+        ++count;
+    return count;
+}
+
+// A hardware and software number pair at `at`: twenty digits that no
+// letter or digit comes before, then at most two digits of a text that a
+// letter or a dot goes on with.
+bool pairAt(const std::string& bytes, std::size_t at) {
+    static const std::regex pair("02[68]1[0-9]{6}103[79][0-9]{6}");
+    static const std::regex textBegins("[0-9A-Za-z.]");
+    if (!matchesAt(bytes, at, 20, pair) || !startsAField(bytes, at))
+        return false;
+    const std::size_t more = digitsFrom(bytes, at + 20);
+    return more == 0 || (more <= 2 && matchesAt(bytes, at + 20 + more, 1, textBegins));
+}
+
+// A software number at `at` that stands apart or is followed by its
+// calibration name, "1037530725P785E82A".
+bool softwareAt(const std::string& bytes, std::size_t at) {
+    static const std::regex software("103[79][0-9]{6}");
+    static const std::regex name("[A-Z][0-9A-Z]{3,11}");
+    static const std::regex letters("[A-Z]+");
+    if (!matchesAt(bytes, at, 10, software) || !startsAField(bytes, at))
+        return false;
+    std::size_t end = at + 10;
+    while (end < bytes.size() && isLetterOrDigit(bytes[end]))
+        ++end;
+    const std::string following = bytes.substr(at + 10, end - at - 10);
+    return following.empty() ||
+           (std::regex_match(following, name) && !std::regex_match(following, letters));
+}
+
+// The carmaker's block at `at`, in one of its layouts: the part number
+// padded to its field, then the fields, no letter or digit after them.
+std::optional<Numbers> blockAt(const std::string& bytes, std::size_t at) {
+    static const std::regex part("([0-9A-Z]{3}[0-9]{6}[A-Z]{0,3}|[0-9]{6}[0-9A-Z]{3,6}) *");
+    static const std::regex text("[!-~][ -~]{19}");
+    static const std::regex version("[0-9]{4}|[A-Z][0-9]{3}");
+    static const std::regex blank(" ");
+    static const std::regex engineCode("[A-Z][0-9A-Z]{2}[0-9A-Z ]");
+    // A part number's digits end within its field.
+    if (!startsAField(bytes, at) || digitsFrom(bytes, at) > 12)
+        return std::nullopt;
+    Numbers block;
+    if (matchesAt(bytes, at, 12, part) && matchesAt(bytes, at + 12, 20, text) &&
+        matchesAt(bytes, at + 32, 4, version) && endsAField(bytes, at + 36)) {
+        block.part = trimmed(bytes.substr(at, 12));
+        block.component = trimmed(bytes.substr(at + 12, 20));
+        block.version = bytes.substr(at + 32, 4);
+        return block;
+    }
+    if (matchesAt(bytes, at, 13, part) && matchesAt(bytes, at + 13, 4, version) &&
+        matchesAt(bytes, at + 17, 1, blank) && matchesAt(bytes, at + 18, 20, text) &&
+        matchesAt(bytes, at + 38, 1, blank) && matchesAt(bytes, at + 39, 20, text) &&
+        matchesAt(bytes, at + 59, 1, blank) && matchesAt(bytes, at + 60, 4, engineCode) &&
+        endsAField(bytes, at + 64)) {
+        block.part = trimmed(bytes.substr(at, 13));
+        block.component = trimmed(bytes.substr(at + 39, 20));
+        block.version = bytes.substr(at + 13, 4);
+        return block;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Numbers numbersOf(const std::string& bytes) {
     static const std::regex hardware("02[68]1[0-9]{6}");
-    static const std::regex software("103[79][0-9]{6}");
-    static const std::regex pair("02[68]1[0-9]{6}103[79][0-9]{6}");
-    static const std::regex part("[0-9A-Z]{3}[0-9]{6}[A-Z]{0,3} *");
-    static const std::regex component("[!-~][ -~]{19}");
-    static const std::regex version("[0-9]{4}");
     Numbers pairFound, lone, block;
     bool havePair = false, haveBlock = false;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (!havePair && matchesAt(bytes, at, 20, pair) && standsApart(bytes, at, at + 20)) {
+        if (!havePair && pairAt(bytes, at)) {
             havePair = true;
             pairFound.hardware = bytes.substr(at, 10);
             pairFound.software = bytes.substr(at + 10, 10);
@@ -292,16 +362,13 @@ Numbers numbersOf(const std::string& bytes) {
         if (matchesAt(bytes, at, 10, hardware) && standsApart(bytes, at, at + 10) &&
             lone.hardware.empty())
             lone.hardware = bytes.substr(at, 10);
-        if (matchesAt(bytes, at, 10, software) && standsApart(bytes, at, at + 10) &&
-            lone.software.empty())
+        if (softwareAt(bytes, at) && lone.software.empty())
             lone.software = bytes.substr(at, 10);
-        if (!haveBlock && matchesAt(bytes, at, 12, part) &&
-            matchesAt(bytes, at + 12, 20, component) && matchesAt(bytes, at + 32, 4, version) &&
-            standsApart(bytes, at, at + 36)) {
-            haveBlock = true;
-            block.part = trimmed(bytes.substr(at, 12));
-            block.component = trimmed(bytes.substr(at + 12, 20));
-            block.version = bytes.substr(at + 32, 4);
+        if (!haveBlock) {
+            if (const auto found = blockAt(bytes, at)) {
+                haveBlock = true;
+                block = *found;
+            }
         }
     }
     Numbers numbers = havePair ? pairFound : lone;
