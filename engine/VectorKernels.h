@@ -159,7 +159,7 @@ std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::s
 // sets the bits of both its bytes; the even bits tell the words.
 constexpr std::uint64_t evenBytes = 0x5555555555555555;
 
-std::uint32_t wordAt(const std::uint8_t* data, std::size_t offset) {
+inline std::uint32_t wordAt(const std::uint8_t* data, std::size_t offset) {
     return data[offset] | static_cast<std::uint32_t>(data[offset + 1]) << 8;
 }
 
