@@ -1,5 +1,6 @@
 #include "Differences.h"
 #include "FileLayer.h"
+#include "HeldFile.h"
 #include "Me7Checksums.h"
 #include "Scan.h"
 
@@ -13,26 +14,35 @@ namespace kvarnol::cli {
 
 namespace {
 
+// A file that the checksum check may concern is held in memory as the
+// comparison reads it, so that the check needs no reading of its own.
 struct OpenFile {
     std::unique_ptr<InputFile> file;
     std::int64_t size;
+    std::unique_ptr<HeldFile> held; // none for a file too large to be an ME7 image
+
+    InputFile& reading() const { return held ? *held : *file; }
 };
 
 OpenFile openCompared(FileSystem& files, const std::string& path, ComparedFile which) {
     return onComparedFile(which, [&] {
         auto file = files.openForReading(path);
         const std::int64_t size = file->size();
-        return OpenFile{std::move(file), size};
+        auto held = HeldFile::holds(size) ? std::make_unique<HeldFile>(*file, size) : nullptr;
+        return OpenFile{std::move(file), size, std::move(held)};
     });
 }
 
 // What identify() reports of a file whose scan found `found`: also the
-// checksums of an ME7 image, checked as identify() checks them (--compare
-// takes no evidence). The file is closed.
+// checksums of an ME7 image, checked over the bytes the comparison read
+// (--compare takes no evidence). The file is closed.
 FileReport reportOf(const std::string& path, const OpenFile& open, ScanResult found,
                     const IdentifyOptions& options, ComparedFile which) {
     Me7ChecksumReport checksums = onComparedFile(which, [&] {
-        Me7ChecksumReport checked = checkMe7Checksums(*open.file);
+        // Past the shorter file's end the comparison reads only what the
+        // longer one's scan wants: the rest is read here.
+        Me7ChecksumReport checked =
+            open.held ? checkMe7Image(open.held->whole()) : Me7ChecksumReport{};
         open.file->close();
         return checked;
     });
@@ -48,12 +58,12 @@ ComparedFiles readBoth(const std::string& originalPath, const std::string& tuned
     const OpenFile original = openCompared(files, originalPath, ComparedFile::Original);
     const OpenFile tuned = openCompared(files, tunedPath, ComparedFile::Tuned);
     const auto types = typesToScanFor(options);
-    BlockScan originalScan(*original.file, original.size, types);
-    BlockScan tunedScan(*tuned.file, tuned.size, types);
+    BlockScan originalScan(original.reading(), original.size, types);
+    BlockScan tunedScan(tuned.reading(), tuned.size, types);
     originalScan.readNumbers();
     tunedScan.readNumbers();
-    FileDifference difference = compareFiles(*original.file, original.size, *tuned.file, tuned.size,
-                                             &originalScan, &tunedScan);
+    FileDifference difference = compareFiles(original.reading(), original.size, tuned.reading(),
+                                             tuned.size, &originalScan, &tunedScan);
     return {reportOf(originalPath, original, originalScan.takeResult(), options,
                      ComparedFile::Original),
             reportOf(tunedPath, tuned, tunedScan.takeResult(), options, ComparedFile::Tuned),

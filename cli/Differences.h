@@ -20,9 +20,9 @@ struct ComparedFiles {
     std::optional<FileDifference> difference; // none when a file could not be read
 };
 
-// Opens both files and reads each once, for its identification and the
-// comparison alike. A file that fails is reported as identify() reports
-// it; the other one is then identified on its own.
+// Opens both files and reads each once, for its identification, its
+// checksums and the comparison alike. A file that fails is reported as
+// identify() reports it; the other one is then identified on its own.
 ComparedFiles identifyAndCompare(const std::string& originalPath, const std::string& tunedPath,
                                  const IdentifyOptions& options);
 

@@ -1,5 +1,6 @@
 #include "Identify.h"
 #include "FileLayer.h"
+#include "FileReading.h"
 
 #include <exception>
 
@@ -48,16 +49,15 @@ FileReport identify(const std::string& path, const IdentifyOptions& options) {
         PosixFileSystem files;
         const auto file = files.openForReading(path);
         const std::int64_t size = file->size();
-        ScanResult found = scanFileWithNumbers(*file, size, typesToScanFor(options));
-        std::vector<TypeFinding> findings = findingsOf(found.matches, options);
+        FileReading read = scanAndCheckFile(*file, size, typesToScanFor(options));
+        std::vector<TypeFinding> findings = findingsOf(read.found.matches, options);
         if (options.contextBytes)
             addEvidence(*file, size, *options.contextBytes, findings);
-        Me7ChecksumReport checksums = checkMe7Checksums(*file);
         file->close();
         return {.path = path,
                 .findings = std::move(findings),
-                .numbers = std::move(found.numbers),
-                .checksums = std::move(checksums)};
+                .numbers = std::move(read.found.numbers),
+                .checksums = std::move(read.checksums)};
     } catch (const std::exception& error) { // IoError, and anything unforeseen alike
         return {.path = path, .error = error.what()};
     }

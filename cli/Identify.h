@@ -50,8 +50,9 @@ struct IdentifyOptions {
     std::optional<int> contextBytes;
 };
 
-// Opens the file once and reads it once for every type asked for; an ME7
-// image is read once more for its checksums.
+// Opens the file once and reads it once for every type asked for, its
+// numbers and its ME7 checksums (scanAndCheckFile); only the evidence of
+// --context reads the bytes around each marker again.
 FileReport identify(const std::string& path, const IdentifyOptions& options);
 
 // The types identify() scans a file for, and what it makes of the scan's

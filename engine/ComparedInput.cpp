@@ -6,8 +6,7 @@
 namespace kvarnol {
 
 BlockBuffer newBlockBuffer() {
-    return BlockBuffer(
-        static_cast<std::uint8_t*>(::operator new[](comparisonBlockSize, pageAlignment)));
+    return newAlignedBuffer(comparisonBlockSize);
 }
 
 bool ComparedInput::scanNeedsMore() const {
@@ -18,6 +17,13 @@ bool ComparedInput::wantsBlockAt(std::int64_t offset, std::int64_t comparedEnd) 
     return offset < comparedEnd || scanNeedsMore();
 }
 
+std::span<const std::uint8_t> ComparedInput::readBytes(std::int64_t offset,
+                                                       std::span<std::uint8_t> block) {
+    if (held_)
+        return held_->bytes(offset, block.size());
+    return block.first(block.empty() ? 0 : file_.readAt(offset, block));
+}
+
 std::span<const std::uint8_t> ComparedInput::readBlock(std::int64_t offset,
                                                        std::span<std::uint8_t> buffer) {
     if (scanNeedsMore())
@@ -25,8 +31,7 @@ std::span<const std::uint8_t> ComparedInput::readBlock(std::int64_t offset,
     return onComparedFile(which_, [&] {
         const auto wanted = static_cast<std::size_t>(
             std::clamp<std::int64_t>(size_ - offset, 0, static_cast<std::int64_t>(buffer.size())));
-        const std::span<std::uint8_t> block = buffer.first(wanted);
-        const auto bytes = block.first(wanted == 0 ? 0 : file_.readAt(offset, block));
+        const auto bytes = readBytes(offset, buffer.first(wanted));
         if (scanNeedsMore())
             scan_->examine(bytes);
         if (bytes.size() < wanted) { // the file has become shorter than it was

@@ -87,7 +87,9 @@ constexpr std::size_t comparisonBlockSize = 256 * 1024;
 // their first byte. The same reading serves a scan of either file:
 // `originalScan` and `tunedScan`, when given, are handed each file's bytes
 // for as long as they need them, so that a file is read once for its
-// identification and the comparison.
+// identification and the comparison. A file given as a HeldFile is read
+// into what it holds, and is there whole for the check of its checksums
+// afterwards (HeldFile::whole).
 // The tuned file is read and scanned on a thread of its own (ReadAhead.h),
 // so `tunedScan`'s listener is asked from there.
 // Every failure to read raises ComparedFileError, also a file that a read

@@ -1,29 +1,17 @@
 #include "ForwardReader.h"
+#include "AlignedBuffer.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <stdexcept>
 
 namespace kvarnol {
 
 namespace {
 
-// Large enough to keep system calls rare, small enough to stay in cache.
-constexpr std::int64_t blockSize = 256 * 1024;
-
-// The system copies a file's bytes fastest into a buffer that starts on a
-// page of memory.
-constexpr std::align_val_t pageAlignment{4096};
-
-struct FreeAligned {
-    void operator()(std::uint8_t* buffer) const { ::operator delete[](buffer, pageAlignment); }
-};
-
 // Every page of a new buffer costs the system a fault when it is first
 // written, which adds up over a folder of files: each thread keeps its
 // buffer for the next file.
-thread_local std::unique_ptr<std::uint8_t[], FreeAligned> bufferOfThisThread;
+thread_local AlignedBuffer bufferOfThisThread;
 thread_local bool bufferInUse = false;
 
 } // namespace
@@ -32,8 +20,7 @@ ForwardReader::ForwardReader(InputFile& file, std::int64_t size) : file_(file), 
     if (bufferInUse)
         throw std::logic_error("a second reader on one thread");
     if (!bufferOfThisThread)
-        bufferOfThisThread.reset(
-            static_cast<std::uint8_t*>(::operator new[](blockSize, pageAlignment)));
+        bufferOfThisThread = newAlignedBuffer(forwardBlockSize);
     buffer_ = bufferOfThisThread.get();
     bufferInUse = true;
 }
@@ -54,7 +41,7 @@ void ForwardReader::consume(std::size_t count) {
 }
 
 void ForwardReader::fill() {
-    const auto wanted = static_cast<std::size_t>(std::min(blockSize, size_ - position_));
+    const auto wanted = static_cast<std::size_t>(std::min(forwardBlockSize, size_ - position_));
     begin_ = 0;
     end_ = wanted == 0 ? 0 : file_.readAt(position_, {buffer_, wanted});
 }

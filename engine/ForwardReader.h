@@ -7,6 +7,10 @@
 
 namespace kvarnol {
 
+// The block a reading reads at a time: large enough to keep system calls
+// rare, small enough to stay in cache while it is examined.
+inline constexpr std::int64_t forwardBlockSize = 256 * 1024;
+
 // Reads a file strictly forward through one buffer of a fixed size, so
 // memory stays the same whatever the file's size. It reads no further than
 // the size the file had when it was opened. The buffer is the thread's own

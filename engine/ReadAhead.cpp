@@ -16,9 +16,9 @@ void ReadAhead::readAll(const std::stop_token& stop) {
             const std::span<std::uint8_t> buffer = freeBuffer(stop);
             if (buffer.empty()) // the comparison has ended without this file's bytes
                 return end(nullptr);
-            const std::size_t length = input_.readBlock(offset, buffer).size();
+            const auto block = input_.readBlock(offset, buffer);
             if (offset < comparedEnd_)
-                handOver(length);
+                handOver(block);
         }
         input_.requireSizeUnchanged();
         end(nullptr);
@@ -35,9 +35,9 @@ std::span<std::uint8_t> ReadAhead::freeBuffer(const std::stop_token& stop) {
     return {buffers_[blocksHandedOver_ % buffersInTurn].get(), comparisonBlockSize};
 }
 
-void ReadAhead::handOver(std::size_t length) {
+void ReadAhead::handOver(std::span<const std::uint8_t> block) {
     const std::scoped_lock lock(mutex_);
-    lengths_[blocksHandedOver_ % buffersInTurn] = length;
+    blocks_[blocksHandedOver_ % buffersInTurn] = block;
     ++blocksHandedOver_;
     changed_.notify_all();
 }
@@ -54,8 +54,7 @@ std::span<const std::uint8_t> ReadAhead::nextBlock() {
     changed_.wait(lock, [&] { return blocksHandedOver_ > blocksReleased_ || ended_; });
     if (blocksHandedOver_ == blocksReleased_) // the reading failed before this block
         std::rethrow_exception(failure_);
-    const std::size_t slot = blocksReleased_ % buffersInTurn;
-    return {buffers_[slot].get(), lengths_[slot]};
+    return blocks_[blocksReleased_ % buffersInTurn];
 }
 
 void ReadAhead::releaseBlock() {

@@ -45,13 +45,14 @@ private:
     // The next buffer to read into once the comparing thread has released
     // it; an empty one when the reading is to stop.
     std::span<std::uint8_t> freeBuffer(const std::stop_token& stop);
-    void handOver(std::size_t length);
+    void handOver(std::span<const std::uint8_t> block);
     void end(std::exception_ptr failure);
 
     ComparedInput& input_;
     std::int64_t comparedEnd_;
     std::array<BlockBuffer, buffersInTurn> buffers_;
-    std::array<std::size_t, buffersInTurn> lengths_{};
+    // The blocks handed over: in buffers_, or parts of a held file.
+    std::array<std::span<const std::uint8_t>, buffersInTurn> blocks_{};
 
     std::mutex mutex_;
     std::condition_variable_any changed_;

@@ -186,6 +186,8 @@ private:
         states_[type].stopped = true;
         --scanning_;
         collectMarkerBytes();
+        if (scanning_ == 0 && listener_)
+            listener_->everyTypeStopped();
     }
 
     // The window is clamped to the file: a marker near either end gives the

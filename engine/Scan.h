@@ -44,6 +44,9 @@ public:
     virtual void markerFound(std::size_t /*type*/, std::int64_t /*markerPosition*/) {}
     // The identification behind that marker.
     virtual void matchRead(std::size_t /*type*/, const Match& /*match*/) {}
+    // Every type scanned for has stopped before the file's end: what the
+    // reading reads on is for the file's numbers and checksums alone.
+    virtual void everyTypeStopped() {}
     // Asked before each block of the file is read: true ends the scan with
     // ScanStopped, so that a scan of a large file can be given up at once.
     virtual bool stopRequested() { return false; }

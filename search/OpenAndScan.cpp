@@ -1,4 +1,5 @@
 #include "OpenAndScan.h"
+#include "FileReading.h"
 #include "IoError.h"
 #include "Scan.h"
 #include "Texts.h"
@@ -33,13 +34,39 @@ public:
         events_.identificationFound(panel, match.markerPosition, match.text);
     }
 
+    // From here on the pass reads only for the numbers and the checksums.
+    void everyTypeStopped() override { readingForDetailsOnly_ = true; }
+
     bool stopRequested() override { return stop_ && stop_->load(std::memory_order_relaxed); }
+
+    bool readingForDetailsOnly() const { return readingForDetailsOnly_; }
 
 private:
     SearchState& state_;
     OperationEvents& events_;
     const std::atomic<bool>* stop_;
+    bool readingForDetailsOnly_ = false;
 };
+
+// The first pass over a file, which reads on silently after its type has
+// stopped: until the numbers are settled, and a file that may be an ME7
+// image to its end for the check of its checksums. A failure in that part
+// ends nothing: the pass has found what it looked for, and the window
+// tells why the numbers are missing.
+FileDetails firstPass(InputFile& file, std::int64_t size, const ControlUnitType& type,
+                      PassListener& listener) {
+    FileDetails details;
+    try {
+        FileReading read = scanAndCheckFile(file, size, {&type, 1}, &listener);
+        details.numbers = std::move(read.found.numbers);
+        details.checksums = std::move(read.checksums);
+    } catch (const IoError& error) {
+        if (!listener.readingForDetailsOnly())
+            throw;
+        details.unreadable = errorBoxText(error);
+    }
+    return details;
+}
 
 } // namespace
 
@@ -59,16 +86,19 @@ void OpenAndScan::run(Panel panel, const std::string& path) {
 }
 
 // The file stays open from pass to pass; each pass reads it from its start.
+// The first pass reads the numbers and the checksums too; the window shows
+// them once the passes have ended.
 void OpenAndScan::scanChosenFile(Panel panel) {
     const auto file = files_.openForReading(state_.fileName);
     const std::int64_t size = file->size();
     events_.fileOpened(panel, size);
 
     PassListener listener(state_, events_, stop_);
-    do {
+    const FileDetails details = firstPass(*file, size, state_.type, listener);
+    while (endOfPass(panel) == AfterPass::ScanAgain)
         scanFile(*file, size, {&state_.type, 1}, &listener);
-    } while (endOfPass(panel) == AfterPass::ScanAgain);
-    readDetails(panel, *file, size);
+    state_.findings(panel).details = details;
+    events_.detailsRead(panel, details);
     file->close();
 }
 
@@ -123,26 +153,8 @@ void OpenAndScan::reportNoControlUnit() {
                     std::string(NotFoundText::ForAnyType));
 }
 
-// The numbers and the checksums are read after the passes, in readings of
-// their own: the passes stop where their types stop, and the numbers may
-// lie further on. A failure to read them ends nothing: the scan has found
-// what it looked for, and the window tells why they are missing.
-void OpenAndScan::readDetails(Panel panel, InputFile& file, std::int64_t size) {
-    PassListener listener(state_, events_, stop_);
-    FileDetails details;
-    try {
-        details.numbers = scanFileWithNumbers(file, size, {}, &listener).numbers;
-        details.checksums = checkMe7Checksums(file);
-    } catch (const IoError& error) {
-        details = FileDetails{};
-        details.unreadable = errorBoxText(error);
-    }
-    state_.findings(panel).details = details;
-    events_.detailsRead(panel, details);
-}
-
 // The upper panel's file is the original, the lower one's the tuned file. A
-// failure to read them ends nothing, as with the details.
+// failure to read them ends nothing, as with the numbers and checksums.
 void OpenAndScan::compareThePanelsFiles() {
     const PanelFindings& original = state_.upperFindings;
     const PanelFindings& tuned = state_.lowerFindings;

@@ -14,9 +14,9 @@ namespace kvarnol {
 // is opened and scanned for the type of the search state, and every match
 // adds an identification to what the panel found. In the upper panel,
 // "Neznámý typ" makes a scan that finds nothing try the known types in
-// turn. After the scan, the numbers and the checksums of the file are read,
-// and once both panels' scans have ended, the two files are compared byte
-// by byte. It tells the
+// turn. The first pass reads the numbers and the checksums of the file too,
+// shown after the passes, and once both panels' scans have ended, the two
+// files are compared byte by byte. It tells the
 // window each step through `events` and runs to its end, which shows
 // "hotovo"; it may run on any thread. A file failure raises IoError and
 // ends the operation where it is; `stop`, when it is set, ends it at the
@@ -37,7 +37,6 @@ private:
     AfterPass notFoundCheck(Panel panel);
     void reportNotFound(Panel panel);
     void reportNoControlUnit();
-    void readDetails(Panel panel, InputFile& file, std::int64_t size);
     void compareThePanelsFiles();
 
     SearchState& state_;

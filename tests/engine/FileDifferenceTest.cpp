@@ -1,4 +1,5 @@
 #include "FileDifference.h"
+#include "HeldFile.h"
 #include "MemoryFile.h"
 #include "Scan.h"
 
@@ -211,6 +212,50 @@ TEST(FileDifference, ScansAlongFindWhatScanFileFinds) {
             EXPECT_EQ(describe(found), describe(reference(first, second)));
             expectSameAsScanFileAlone(firstScan, firstFile, types);
             expectSameAsScanFileAlone(secondScan, secondFile, types);
+        }
+    }
+}
+
+// Files held in memory are read once for the comparison, their scans and
+// what is kept for the check of their checksums; the longer file's bytes
+// that no scan wants are read by whole() at the end.
+TEST(FileDifference, HeldFilesAreReadOnceForEverything) {
+    std::string original(3 * block + 500, '\x01');
+    original.replace(block - 3, 6, "9ME7 1");
+    original.replace(2 * block - 10, 20, "02612070361037362287");
+    original.replace(1000, 6, "1 EDC1");
+    const std::string tuned = changedAt(original, {block - 3, 2 * block + 10}) +
+                              std::string(1000, 1) + "  ME7 4 0281010123 ";
+    const auto types = std::span(kvarnol::typesInRetryOrder);
+    for (const bool scanned : {true, false}) {
+        for (const auto& [first, second] :
+             {std::pair{original, tuned}, std::pair{tuned, original}}) {
+            SCOPED_TRACE(scanned);
+            CountingFile firstFile(first);
+            CountingFile secondFile(second);
+            kvarnol::HeldFile firstHeld(firstFile, firstFile.size());
+            kvarnol::HeldFile secondHeld(secondFile, secondFile.size());
+            kvarnol::BlockScan firstScan(firstHeld, firstFile.size(), types);
+            kvarnol::BlockScan secondScan(secondHeld, secondFile.size(), types);
+            firstScan.readNumbers();
+            secondScan.readNumbers();
+            const FileDifference found = kvarnol::compareFiles(
+                firstHeld, firstFile.size(), secondHeld, secondFile.size(),
+                scanned ? &firstScan : nullptr, scanned ? &secondScan : nullptr);
+            const auto firstBytes = firstHeld.whole();
+            const auto secondBytes = secondHeld.whole();
+
+            EXPECT_EQ(firstFile.byteNotReadOnce(), "");
+            EXPECT_EQ(secondFile.byteNotReadOnce(), "");
+            EXPECT_EQ(std::string(firstBytes.begin(), firstBytes.end()), first);
+            EXPECT_EQ(std::string(secondBytes.begin(), secondBytes.end()), second);
+            EXPECT_EQ(describe(found), describe(reference(first, second)));
+            if (!scanned)
+                continue;
+            MemoryFile firstAlone(first);
+            MemoryFile secondAlone(second);
+            expectSameAsScanFileAlone(firstScan, firstAlone, types);
+            expectSameAsScanFileAlone(secondScan, secondAlone, types);
         }
     }
 }

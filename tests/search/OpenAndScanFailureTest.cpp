@@ -116,6 +116,33 @@ TEST(ReadFailures, AWindowCutShortByAShrinkingFileReadsBeyondItsEnd) {
     EXPECT_EQ(run.window.status(), "analyzuji data");
 }
 
+// The pass reads on after its type has stopped, for the numbers and the
+// checksums; a failure there leaves what the scan found and tells why the
+// numbers are missing.
+TEST(ReadFailures, AfterTheTypeHasStoppedOnlyTheNumbersAreMissing) {
+    for (const bool shrinks : {false, true}) {
+        SCOPED_TRACE(shrinks);
+        ScanFixture run;
+        run.choose(Panel::Upper, Edc);
+        const auto path =
+            run.folder.write("ecu.bin", filler(100) + "0281 EDC16C8" + filler(300'000));
+        if (shrinks)
+            run.files.shrinkTo = 200'000;
+        else {
+            run.files.readError = EIO;
+            run.files.readErrorFrom = 300'000; // in the second block
+        }
+
+        EXPECT_EQ(errorOf(run, path), "");
+        EXPECT_EQ(run.window.result(Panel::Upper), "0281 EDC16C8\r\n");
+        const Strings events = run.window.events();
+        EXPECT_EQ(events.at(events.size() - 2),
+                  "details Upper unreadable: " +
+                      std::string(shrinks ? "Read beyond end of file." : "I/O error 5."));
+        EXPECT_EQ(events.back(), "status hotovo");
+    }
+}
+
 TEST(ErrorBox, AddsOneFullStop) {
     EXPECT_EQ(kvarnol::errorBoxText(kvarnol::IoError::fileNotFound()), "File not found.");
     EXPECT_EQ(kvarnol::errorBoxText(std::runtime_error("Ends in one.")), "Ends in one.");

@@ -1,0 +1,71 @@
+#include "HeldFile.h"
+#include "IoError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kvarnol {
+
+namespace {
+
+// Every page of a new buffer costs the system a fault when it is first
+// written, which adds up over a folder of files: each thread keeps one
+// buffer for its next file. A second file held at once on the thread (the
+// two files of a comparison) takes a buffer of its own.
+thread_local AlignedBuffer spareOfThisThread;
+
+AlignedBuffer takeBuffer() {
+    if (spareOfThisThread)
+        return std::move(spareOfThisThread);
+    return newAlignedBuffer(static_cast<std::size_t>(HeldFile::largestSize));
+}
+
+void handBack(AlignedBuffer buffer) {
+    if (!spareOfThisThread)
+        spareOfThisThread = std::move(buffer);
+}
+
+} // namespace
+
+HeldFile::HeldFile(InputFile& file, std::int64_t size)
+    : file_(file), size_(std::clamp<std::int64_t>(size, 0, largestSize)), buffer_(takeBuffer()) {}
+
+HeldFile::~HeldFile() {
+    handBack(std::move(buffer_));
+}
+
+// One read from the first byte not held: the file's readAt gives fewer
+// bytes only at the file's end.
+void HeldFile::readUpTo(std::int64_t end) {
+    if (end <= held_)
+        return;
+    const auto wanted = static_cast<std::size_t>(end - held_);
+    held_ += static_cast<std::int64_t>(
+        file_.readAt(held_, {buffer_.get() + static_cast<std::size_t>(held_), wanted}));
+}
+
+std::span<const std::uint8_t> HeldFile::bytes(std::int64_t offset, std::size_t length) {
+    const std::int64_t begin = std::clamp<std::int64_t>(offset, 0, size_);
+    const std::int64_t end =
+        std::min<std::int64_t>(size_ - begin, static_cast<std::int64_t>(length)) + begin;
+    readUpTo(end);
+    const std::int64_t available = std::clamp<std::int64_t>(held_, begin, end);
+    return {buffer_.get() + static_cast<std::size_t>(begin),
+            static_cast<std::size_t>(available - begin)};
+}
+
+std::span<const std::uint8_t> HeldFile::whole() {
+    readUpTo(size_);
+    if (held_ < size_) // the file has become shorter than it was
+        throw IoError::readBeyondEndOfFile();
+    return {buffer_.get(), static_cast<std::size_t>(size_)};
+}
+
+std::size_t HeldFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
+    const auto held = bytes(offset, buffer.size());
+    std::memcpy(buffer.data(), held.data(), held.size());
+    return held.size();
+}
+
+} // namespace kvarnol
