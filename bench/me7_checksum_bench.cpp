@@ -17,6 +17,7 @@
 
 #include "FileLayer.h"
 #include "FirmwareLike.h"
+#include "HeldFile.h"
 #include "Me7Checksums.h"
 #include "Me7ImageBuilder.h"
 
@@ -51,10 +52,17 @@ std::vector<std::uint8_t> randomBytes(std::size_t size) {
     return bytes;
 }
 
+// The file read whole into memory, as the engine's one reading holds a
+// small file, and its image checked; a larger file is answered unread.
 kvarnol::Me7ChecksumReport checkFile(const fs::path& path) {
     kvarnol::PosixFileSystem files;
     const auto file = files.openForReading(path);
-    auto report = kvarnol::checkMe7Checksums(*file);
+    const std::int64_t size = file->size();
+    kvarnol::Me7ChecksumReport report;
+    if (kvarnol::HeldFile::holds(size)) {
+        kvarnol::HeldFile held(*file, size);
+        report = kvarnol::checkMe7Image(held.whole());
+    }
     file->close();
     return report;
 }

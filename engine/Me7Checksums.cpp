@@ -4,13 +4,11 @@
 #include "Me7Checksums.h"
 
 #include "Crc32.h"
-#include "IoError.h"
 #include "Me7Image.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
 
 namespace kvarnol {
 
@@ -709,22 +707,6 @@ void checkMainData(const Me7Image& image, bool mayCountFromZero, Findings& findi
         checkMainDataOf(image, data::candidatesCountingFromZero(image), findings);
 }
 
-// ---------------------------------------------------------------------------
-
-// The whole file in one buffer, left unfilled until read: it is read once.
-std::unique_ptr<std::uint8_t[]> readWholeFile(InputFile& file, std::int64_t size) {
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    std::int64_t filled = 0;
-    while (filled < size) {
-        const std::size_t count =
-            file.readAt(filled, {bytes.get() + filled, static_cast<std::size_t>(size - filled)});
-        if (count == 0)
-            throw IoError::readBeyondEndOfFile();
-        filled += static_cast<std::int64_t>(count);
-    }
-    return bytes;
-}
-
 } // namespace
 
 std::string_view me7ChecksumKindId(Me7ChecksumKind kind) {
@@ -767,12 +749,5 @@ Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes) {
     return findings.report();
 }
 
-Me7ChecksumReport checkMe7Checksums(InputFile& file) {
-    const std::int64_t size = file.size();
-    if (size <= 0 || size > largestMe7ImageSize)
-        return {};
-    const auto bytes = readWholeFile(file, size);
-    return checkMe7Image({bytes.get(), static_cast<std::size_t>(size)});
-}
 
 } // namespace kvarnol

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FileLayer.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -79,18 +77,14 @@ struct Me7ChecksumReport {
 // longer file is no ME7 image, and it is answered "not checked" unread.
 inline constexpr std::int64_t largestMe7ImageSize = 1024 * 1024;
 
-// Verifies every ME7 checksum that `file` carries, finding their places
-// from the image's own tables; a file that is empty, longer than
+// Verifies every ME7 checksum that the image `bytes` carries, finding their
+// places from the image's own tables; an image that is empty, longer than
 // largestMe7ImageSize or holds no ME7 structures is not checked. A kind
 // whose structure is found but whose values the image keeps nowhere is a
 // look-alike and is not checked: a checksum fails only where the image
 // tells where its value stands, or where the real structure was found and
-// its value is wrong. It reads
-// the whole file once, so it holds at most 1 MiB. A read that fails, also
-// one that finds the file shorter than it was, raises IoError.
-Me7ChecksumReport checkMe7Checksums(InputFile& file);
-
-// The same check on an image already in memory.
-Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> image);
+// its value is wrong. A file is read for it once, with its scan
+// (scanAndCheckFile in FileReading.h).
+Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes);
 
 } // namespace kvarnol

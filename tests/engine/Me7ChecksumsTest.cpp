@@ -5,7 +5,6 @@
 #include "Me7Checksums.h"
 #include "Me7Image.h"
 #include "Me7ImageBuilder.h"
-#include "MemoryFile.h"
 #include "RealFirmware.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +27,7 @@ using Value = std::optional<std::uint32_t>;
 constexpr std::int64_t kib = 1024;
 
 Me7ChecksumReport check(const Bytes& image) {
-    MemoryFile file(std::string(image.begin(), image.end()));
-    return checkMe7Checksums(file);
+    return checkMe7Image(image);
 }
 
 const Me7ChecksumFailure* failureOver(const Me7ChecksumReport& report, Kind kind, Range range) {
@@ -388,28 +386,6 @@ TEST(Me7Checksums, FilesWithoutMe7StructuresAreNotChecked) {
         EXPECT_FALSE(report.allValid());
         EXPECT_EQ(report.checked, 0);
         EXPECT_TRUE(report.failures.empty());
-    }
-}
-
-TEST(Me7Checksums, AFileLongerThanAnyFlashIsNotRead) {
-    MemoryFile file(std::string(3 * 1024 * kib, '\0'));
-    file.failFrom = 0; // any read fails
-    EXPECT_FALSE(checkMe7Checksums(file).wasChecked());
-}
-
-TEST(Me7Checksums, AReadErrorRaisesIoError) {
-    const Bytes image = me7test::buildMe7Image();
-    MemoryFile broken(std::string(image.begin(), image.end()));
-    broken.failFrom = 0x40000;
-    EXPECT_THROW(checkMe7Checksums(broken), IoError);
-
-    MemoryFile shortened(std::string(image.begin(), image.end()));
-    shortened.readable = 0x80000;
-    try {
-        checkMe7Checksums(shortened);
-        FAIL() << "no error";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), IoError::readBeyondEndOfFile().code());
     }
 }
 
