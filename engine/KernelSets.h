@@ -38,6 +38,11 @@ std::size_t findMaskedWordAvx2(const std::uint8_t* data, std::size_t size, std::
 std::size_t findMaskedWordAvx512(const std::uint8_t* data, std::size_t size, std::uint16_t mask,
                                  std::uint16_t value);
 
+std::size_t findAnyWordSse2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words);
+std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words);
+std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
+                              const std::uint16_t* words);
+
 std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size);
 std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size);
 std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size);

@@ -75,6 +75,11 @@ std::size_t findMaskedWordAvx2(const std::uint8_t* data, std::size_t size, std::
     return findMaskedWord<Avx2>(data, size, mask, value);
 }
 
+std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size,
+                            const std::uint16_t* words) {
+    return findAnyWord<Avx2>(data, size, words);
+}
+
 std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Avx2>(data, size);
 }

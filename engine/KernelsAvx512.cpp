@@ -72,6 +72,11 @@ std::size_t findMaskedWordAvx512(const std::uint8_t* data, std::size_t size, std
     return findMaskedWord<Avx512>(data, size, mask, value);
 }
 
+std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
+                              const std::uint16_t* words) {
+    return findAnyWord<Avx512>(data, size, words);
+}
+
 std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Avx512>(data, size);
 }

@@ -66,6 +66,11 @@ std::size_t findMaskedWordSse2(const std::uint8_t* data, std::size_t size, std::
     return findMaskedWord<Sse2>(data, size, mask, value);
 }
 
+std::size_t findAnyWordSse2(const std::uint8_t* data, std::size_t size,
+                            const std::uint16_t* words) {
+    return findAnyWord<Sse2>(data, size, words);
+}
+
 std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Sse2>(data, size);
 }

@@ -622,15 +622,44 @@ Computed compute(const Me7Image& image, const std::vector<ByteRange>& ranges) {
     return computed;
 }
 
+// A value looked for, and where it was found first.
+struct Wanted {
+    std::uint32_t value;
+    bool withComplement; // followed by its complement
+    std::optional<std::int64_t>* place;
+};
+
+// The first place of each value, four values a pass over the image.
+void findEach(const Me7Image& image, std::vector<Wanted>& wanted) {
+    for (std::size_t from = 0; from < wanted.size(); from += 4) {
+        const std::span group(wanted.begin() + static_cast<std::ptrdiff_t>(from),
+                              std::min<std::size_t>(4, wanted.size() - from));
+        std::array<std::uint16_t, 4> lowWords;
+        for (std::size_t i = 0; i < lowWords.size(); ++i)
+            lowWords[i] = static_cast<std::uint16_t>(group[std::min(i, group.size() - 1)].value);
+        std::size_t left = group.size();
+        image.findAnyWord(lowWords, [&](std::int64_t at) {
+            for (Wanted& one : group)
+                if (!*one.place && image.doubleWord(at) == one.value &&
+                    (!one.withComplement || image.doubleWord(at + 4) == ~one.value)) {
+                    *one.place = at;
+                    --left;
+                }
+            return left == 0;
+        });
+    }
+}
+
 Places findPlaces(const Me7Image& image, const Computed& computed) {
     Places places;
-    for (const Value& crc : computed.crcs)
-        places.crcs.push_back(crc ? image.placeOfDoubleWord(*crc, [](std::int64_t) { return true; })
-                                  : std::nullopt);
+    places.crcs.resize(computed.crcs.size());
+    std::vector<Wanted> wanted;
+    for (std::size_t range = 0; range < computed.crcs.size(); ++range)
+        if (computed.crcs[range])
+            wanted.push_back({*computed.crcs[range], false, &places.crcs[range]});
     if (computed.sum)
-        places.sum = image.placeOfDoubleWord(*computed.sum, [&](std::int64_t at) {
-            return image.doubleWord(at + 4) == ~*computed.sum;
-        });
+        wanted.push_back({*computed.sum, true, &places.sum});
+    findEach(image, wanted);
     return places;
 }
 
@@ -748,6 +777,5 @@ Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes) {
     checkMainData(image, mayCountFromZero, findings);
     return findings.report();
 }
-
 
 } // namespace kvarnol

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kvarnol::me7 {
 
@@ -102,6 +103,20 @@ public:
         return std::nullopt;
     }
 
+    // Each offset of a word that is one of `words`, as findWord.
+    template <typename Visit>
+    std::optional<std::int64_t> findAnyWord(const std::array<std::uint16_t, 4>& words,
+                                            Visit visit) const {
+        for (std::size_t at = 0; at + 2 <= bytes_.size(); at += 2) {
+            at += kvarnol::findAnyWord(bytes_.subspan(at), words);
+            if (at + 2 > bytes_.size())
+                break;
+            if (visit(static_cast<std::int64_t>(at)))
+                return static_cast<std::int64_t>(at);
+        }
+        return std::nullopt;
+    }
+
     // Each double word followed by its complement, as findWord.
     template <typename Visit> std::optional<std::int64_t> findComplementPair(Visit visit) const {
         for (std::size_t at = 0; at + 8 <= bytes_.size(); at += 2) {
@@ -114,26 +129,27 @@ public:
         return std::nullopt;
     }
 
-    // The first place of a word at which a double word holds `value` and
-    // passes `test(offset)`. It jumps from one place of the value's low
-    // word to the next, which few places of an image hold.
-    template <typename Test>
-    std::optional<std::int64_t> placeOfDoubleWord(std::uint32_t value, Test test) const {
-        return findWord(0xFFFF, static_cast<std::uint16_t>(value), [&](std::int64_t at) {
-            return at + 4 <= size() && doubleWordAt(at) == value && test(at);
-        });
-    }
-
     std::span<const std::uint8_t> bytes(const ByteRange& range) const {
         return bytes_.subspan(range.first, range.size());
     }
 
     // The sum, modulo 2^32, of the words that begin in `range`, or nothing
-    // when the range is not wholly in the image.
+    // when the range is not wholly in the image. The multipoint blocks and
+    // the program's ranges cover the image twice over: the sums of its
+    // chunks, computed once, serve both, the ragged ends of a range summed
+    // on their own.
     std::optional<std::uint32_t> wordSum(const ByteRange& range) const {
         if (!holds(range))
             return std::nullopt;
-        return kvarnol::wordSum(bytes(range));
+        const std::int64_t firstChunk = (range.first + chunkSize - 1) / chunkSize;
+        const std::int64_t endChunk = (range.last + 1) / chunkSize;
+        if (range.first % 2 != 0 || endChunk - firstChunk < 2)
+            return kvarnol::wordSum(bytes(range));
+        const auto& sums = chunkSums();
+        std::uint32_t sum = kvarnol::wordSum(bytes({range.first, firstChunk * chunkSize - 1}));
+        for (std::int64_t chunk = firstChunk; chunk < endChunk; ++chunk)
+            sum += sums[static_cast<std::size_t>(chunk)];
+        return sum + kvarnol::wordSum(bytes({endChunk * chunkSize, range.last}));
     }
 
     // The sum, modulo 2^32, of the bytes of `range`, or nothing when the
@@ -148,8 +164,20 @@ public:
     }
 
 private:
+    static constexpr std::int64_t chunkSize = 1024;
+
+    // The word sum of each whole chunk of the image.
+    const std::vector<std::uint32_t>& chunkSums() const {
+        if (chunkSums_.empty())
+            for (std::int64_t chunk = 0; (chunk + 1) * chunkSize <= size(); ++chunk)
+                chunkSums_.push_back(
+                    kvarnol::wordSum(bytes({chunk * chunkSize, (chunk + 1) * chunkSize - 1})));
+        return chunkSums_;
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::int64_t flashSize_;
+    mutable std::vector<std::uint32_t> chunkSums_;
 };
 
 } // namespace kvarnol::me7

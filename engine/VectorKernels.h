@@ -181,6 +181,30 @@ std::size_t findMaskedWord(const std::uint8_t* data, std::size_t size, std::uint
     return size;
 }
 
+template <typename Vector>
+std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::uint16_t* words) {
+    const auto first = Vector::broadcastWord(words[0]);
+    const auto second = Vector::broadcastWord(words[1]);
+    const auto third = Vector::broadcastWord(words[2]);
+    const auto fourth = Vector::broadcastWord(words[3]);
+    std::size_t offset = 0;
+    for (; offset + Vector::width <= size; offset += Vector::width) {
+        const auto chunk = Vector::load(data + offset);
+        const auto any = Vector::either(
+            Vector::either(Vector::equalWords(chunk, first), Vector::equalWords(chunk, second)),
+            Vector::either(Vector::equalWords(chunk, third), Vector::equalWords(chunk, fourth)));
+        const std::uint64_t found = Vector::bits(any) & evenBytes;
+        if (found != 0)
+            return offset + static_cast<std::size_t>(__builtin_ctzll(found));
+    }
+    for (; offset + 2 <= size; offset += 2) {
+        const std::uint32_t word = wordAt(data, offset);
+        if (word == words[0] || word == words[1] || word == words[2] || word == words[3])
+            return offset;
+    }
+    return size;
+}
+
 // A round compares the words of `width` bytes with those four bytes on and
 // settles the pairs that begin in its first width - 2 bytes: a double word
 // needs the bits of two words in a row.

@@ -2,6 +2,8 @@
 #include "KernelSets.h"
 #include "Kernels.h"
 
+#include <algorithm>
+
 namespace kvarnol {
 
 namespace {
@@ -14,6 +16,14 @@ std::size_t findMaskedWordPlain(std::span<const std::uint8_t> bytes, std::uint16
                                 std::uint16_t value) {
     for (std::size_t offset = 0; offset + 2 <= bytes.size(); offset += 2)
         if ((wordAt(bytes, offset) & mask) == value)
+            return offset;
+    return bytes.size();
+}
+
+std::size_t findAnyWordPlain(std::span<const std::uint8_t> bytes,
+                             const std::array<std::uint16_t, 4>& words) {
+    for (std::size_t offset = 0; offset + 2 <= bytes.size(); offset += 2)
+        if (std::find(words.begin(), words.end(), wordAt(bytes, offset)) != words.end())
             return offset;
     return bytes.size();
 }
@@ -41,6 +51,12 @@ std::size_t findMaskedWordIn(std::span<const std::uint8_t> bytes, std::uint16_t 
     return kernel(bytes.data(), bytes.size(), mask, value);
 }
 
+template <std::size_t (*kernel)(const std::uint8_t*, std::size_t, const std::uint16_t*)>
+std::size_t findAnyWordIn(std::span<const std::uint8_t> bytes,
+                          const std::array<std::uint16_t, 4>& words) {
+    return kernel(bytes.data(), bytes.size(), words.data());
+}
+
 template <std::size_t (*kernel)(const std::uint8_t*, std::size_t)>
 std::size_t findComplementPairIn(std::span<const std::uint8_t> bytes) {
     return kernel(bytes.data(), bytes.size());
@@ -62,14 +78,14 @@ const WordSearch::Ways& waysInUse() {
 
 std::vector<WordSearch> wordSearchesOfThisProcessor() {
     return searchesOfThisProcessor<WordSearch>({
-        {findMaskedWordPlain, findComplementPairPlain, wordSumPlain},
+        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain, wordSumPlain},
 #if defined(__x86_64__)
-            {findMaskedWordIn<findMaskedWordSse2>, findComplementPairIn<findComplementPairSse2>,
-             wordSumIn<wordSumSse2>},
-            {findMaskedWordIn<findMaskedWordAvx2>, findComplementPairIn<findComplementPairAvx2>,
-             wordSumIn<wordSumAvx2>},
-            {findMaskedWordIn<findMaskedWordAvx512>, findComplementPairIn<findComplementPairAvx512>,
-             wordSumIn<wordSumAvx512>},
+            {findMaskedWordIn<findMaskedWordSse2>, findAnyWordIn<findAnyWordSse2>,
+             findComplementPairIn<findComplementPairSse2>, wordSumIn<wordSumSse2>},
+            {findMaskedWordIn<findMaskedWordAvx2>, findAnyWordIn<findAnyWordAvx2>,
+             findComplementPairIn<findComplementPairAvx2>, wordSumIn<wordSumAvx2>},
+            {findMaskedWordIn<findMaskedWordAvx512>, findAnyWordIn<findAnyWordAvx512>,
+             findComplementPairIn<findComplementPairAvx512>, wordSumIn<wordSumAvx512>},
 #endif
     });
 }
@@ -77,6 +93,11 @@ std::vector<WordSearch> wordSearchesOfThisProcessor() {
 std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t mask,
                            std::uint16_t value) {
     return waysInUse().findMaskedWord(bytes, mask, value);
+}
+
+std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
+                        const std::array<std::uint16_t, 4>& words) {
+    return waysInUse().findAnyWord(bytes, words);
 }
 
 std::size_t findComplementPair(std::span<const std::uint8_t> bytes) {

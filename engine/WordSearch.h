@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +19,11 @@ namespace kvarnol {
 std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t mask,
                            std::uint16_t value);
 
+// The offset of the first word that is one of `words`, or bytes.size()
+// when there is none; four at a time, one pass for all of them.
+std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
+                        const std::array<std::uint16_t, 4>& words);
+
 // The offset of the first double word followed by its bitwise complement,
 // or bytes.size() when there is none.
 std::size_t findComplementPair(std::span<const std::uint8_t> bytes);
@@ -31,6 +37,8 @@ struct WordSearch {
     std::string_view name;
     struct Ways {
         std::size_t (*findMaskedWord)(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t);
+        std::size_t (*findAnyWord)(std::span<const std::uint8_t>,
+                                   const std::array<std::uint16_t, 4>&);
         std::size_t (*findComplementPair)(std::span<const std::uint8_t>);
         std::uint32_t (*wordSum)(std::span<const std::uint8_t>);
     } find;

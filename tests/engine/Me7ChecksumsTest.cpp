@@ -48,9 +48,8 @@ Range envelope(const std::vector<Range>& ranges) {
     return {ranges.front().first, ranges.back().last};
 }
 
-// The word sum takes eight bytes at a time: every start and end around
-// those steps, and a range long enough to fill the halves of its register,
-// against the plain sum.
+// The word sum of a range at every start and end around the registers'
+// widths and the image's chunks, against the plain sum.
 TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
     std::mt19937 random(11);
     Bytes bytes(4096);
@@ -62,6 +61,20 @@ TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
             const Range range{first, first + size - 1};
             EXPECT_EQ(image.wordSum({range.first, range.last}), me7test::wordSum(bytes, range))
                 << first << "+" << size;
+        }
+    // Long ranges add up the sums of the image's chunks of 1 KiB, their
+    // ragged ends on their own.
+    Bytes large(64 * kib);
+    for (auto& byte : large)
+        byte = static_cast<std::uint8_t>(random());
+    const me7::Me7Image largeImage(large);
+    for (const std::int64_t first : {0L, 2L, 1022L, 1024L, 3000L})
+        for (const std::int64_t last : {2047L, 2049L, 4095L, 40000L, 64 * kib - 1}) {
+            if (last < first)
+                continue;
+            const Range range{first, last};
+            EXPECT_EQ(largeImage.wordSum({range.first, range.last}), me7test::wordSum(large, range))
+                << first << "-" << last;
         }
     const Bytes erased(1024 * kib, 0xFF);
     EXPECT_EQ(me7::Me7Image(erased).wordSum({0, 1024 * kib - 1}),

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <span>
@@ -50,7 +52,14 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
                 writeWord(bytes, at + 6, ~high & 0xFFFF);
             }
         }
-        std::size_t maskedWord = bytes.size(), pair = bytes.size();
+        const std::array<std::uint16_t, 4> anyOf{
+            static_cast<std::uint16_t>(random()), 0xFFFF, static_cast<std::uint16_t>(random()),
+            static_cast<std::uint16_t>(round % 5 == 0 ? 0xFFFF : random())};
+        if (bytes.size() >= 2 && round % 2 == 0) {
+            const std::size_t at = (random() % (bytes.size() - 1)) & ~std::size_t{1};
+            writeWord(bytes, at, anyOf[random() % 4]);
+        }
+        std::size_t maskedWord = bytes.size(), pair = bytes.size(), anyWord = bytes.size();
         std::uint32_t sum = 0;
         for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
             if (maskedWord == bytes.size() && (wordAt(bytes, at) & mask) == value)
@@ -59,6 +68,9 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
                 (wordAt(bytes, at) ^ wordAt(bytes, at + 4)) == 0xFFFF &&
                 (wordAt(bytes, at + 2) ^ wordAt(bytes, at + 6)) == 0xFFFF)
                 pair = at;
+            if (anyWord == bytes.size() &&
+                std::find(anyOf.begin(), anyOf.end(), wordAt(bytes, at)) != anyOf.end())
+                anyWord = at;
             sum += wordAt(bytes, at);
         }
         for (const auto& way : ways) {
@@ -66,6 +78,7 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
             const std::span<const std::uint8_t> all(bytes);
             ASSERT_EQ(way.find.findMaskedWord(all, mask, value), maskedWord);
             ASSERT_EQ(way.find.findComplementPair(all), pair);
+            ASSERT_EQ(way.find.findAnyWord(all, anyOf), anyWord);
             ASSERT_EQ(way.find.wordSum(all), sum);
         }
     }
