@@ -38,8 +38,12 @@ struct Avx2 {
     }
     static Register bitwiseAnd(Register a, Register b) { return _mm256_and_si256(a, b); }
     static Register bitwiseXor(Register a, Register b) { return _mm256_xor_si256(a, b); }
-    // Both bytes' lanes set where the words are equal.
-    static Mask equalWords(Register a, Register b) { return _mm256_cmpeq_epi16(a, b); }
+    // Words compared: both bytes' lanes set where the words are equal.
+    using WordMask = Register;
+    static WordMask equalWords(Register a, Register b) { return _mm256_cmpeq_epi16(a, b); }
+    static WordMask eitherWords(WordMask a, WordMask b) { return _mm256_or_si256(a, b); }
+    // A bit per byte, both bytes' bits set for each word that compared equal.
+    static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
     static Register zero() { return _mm256_setzero_si256(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) {

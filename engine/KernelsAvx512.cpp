@@ -33,9 +33,20 @@ struct Avx512 {
     }
     static Register bitwiseAnd(Register a, Register b) { return _mm512_and_si512(a, b); }
     static Register bitwiseXor(Register a, Register b) { return _mm512_xor_si512(a, b); }
-    // Both bytes' bits set where the words are equal, as for bytes.
-    static Mask equalWords(Register a, Register b) {
-        return _mm512_movepi8_mask(_mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)));
+    // Words compared into a mask of a bit per word.
+    using WordMask = __mmask32;
+    static WordMask equalWords(Register a, Register b) { return _mm512_cmpeq_epi16_mask(a, b); }
+    static WordMask eitherWords(WordMask a, WordMask b) { return a | b; }
+    // A bit per byte: each word's bit spread to the bit of its low byte.
+    static std::uint64_t wordBits(WordMask mask) {
+        if (mask == 0)
+            return 0;
+        std::uint64_t spread = mask;
+        spread = (spread | spread << 16) & 0x0000FFFF0000FFFF;
+        spread = (spread | spread << 8) & 0x00FF00FF00FF00FF;
+        spread = (spread | spread << 4) & 0x0F0F0F0F0F0F0F0F;
+        spread = (spread | spread << 2) & 0x3333333333333333;
+        return (spread | spread << 1) & 0x5555555555555555;
     }
     static Register zero() { return _mm512_setzero_si512(); }
     // Each pair of signed words added up into a double word.

@@ -34,8 +34,12 @@ struct Sse2 {
     }
     static Register bitwiseAnd(Register a, Register b) { return _mm_and_si128(a, b); }
     static Register bitwiseXor(Register a, Register b) { return _mm_xor_si128(a, b); }
-    // Both bytes' lanes set where the words are equal.
-    static Mask equalWords(Register a, Register b) { return _mm_cmpeq_epi16(a, b); }
+    // Words compared: both bytes' lanes set where the words are equal.
+    using WordMask = Register;
+    static WordMask equalWords(Register a, Register b) { return _mm_cmpeq_epi16(a, b); }
+    static WordMask eitherWords(WordMask a, WordMask b) { return _mm_or_si128(a, b); }
+    // A bit per byte, both bytes' bits set for each word that compared equal.
+    static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
     static Register zero() { return _mm_setzero_si128(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) { return _mm_madd_epi16(words, _mm_set1_epi16(1)); }

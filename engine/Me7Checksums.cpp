@@ -318,19 +318,18 @@ int longestSoundRow(const Me7Image& image, const Table& run) {
 std::vector<Table> findTables(const Me7Image& image) {
     std::vector<Table> tables;
     std::array<std::int64_t, entrySize / 2> seenUpTo{}; // per place of a word in an entry
-    image.findComplementPair([&](std::int64_t sumAt) {
+    for (const std::int64_t sumAt : image.survey().complementPairs) {
         const std::int64_t at = sumAt - 8;
         if (at < 0)
-            return false;
+            continue;
         std::int64_t& seen = seenUpTo[(at % entrySize) / 2];
         if (at < seen || !blockAt(image, at))
-            return false;
+            continue;
         const Table run = runThrough(image, at);
         seen = run.at + run.entries * entrySize;
         if (longestSoundRow(image, run) >= fewestSoundInARow)
             tables.push_back(run);
-        return false;
-    });
+    }
     std::stable_sort(tables.begin(), tables.end(),
                      [](const Table& a, const Table& b) { return a.entries > b.entries; });
     return tables;
@@ -437,10 +436,10 @@ void checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& fi
                                        program::sumPlace(*ranges), sum);
         return true;
     };
-    if (image.findWord(0xFFFF, 0x0080, [&](std::int64_t high) {
-            return high >= 2 && image.wordAt(high - 2) == 0 && tryTableAt(high - 2);
-        }))
-        return;
+    for (const std::int64_t high : image.survey().flashHighWords)
+        if (image.wordAt(high) == 0x0080 && high >= 2 && image.wordAt(high - 2) == 0 &&
+            tryTableAt(high - 2))
+            return;
     if (mayCountFromZero)
         image.findWord(0xFFFF, 0x0000, [&](std::int64_t at) {
             return image.doubleWord(at) == 0u && tryTableAt(at);
@@ -568,15 +567,14 @@ std::vector<std::vector<ByteRange>> candidates(const Me7Image& image) {
     std::vector<std::vector<ByteRange>> found;
     std::vector<AddressLoad> loads;
     std::int64_t tablesAfter = 0;
-    image.findWord(0xFFFC, 0x0080, [&](std::int64_t high) {
+    for (const std::int64_t high : image.survey().flashHighWords) {
         if (image.wordAt(high) == 0x0080)
-            return false;
+            continue;
         addTableAt(image, high - 2, tablesAfter, found);
         const auto load = addressLoadAt(image, high - 6);
         if (load && inWindow(load->offset) && (loads.empty() || loads.back().at + 8 <= load->at))
             loads.push_back(*load);
-        return false;
-    });
+    }
     addRangesInCode(loads, found);
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return totalSize(a) > totalSize(b); });

@@ -117,16 +117,25 @@ public:
         return std::nullopt;
     }
 
-    // Each double word followed by its complement, as findWord.
-    template <typename Visit> std::optional<std::int64_t> findComplementPair(Visit visit) const {
-        for (std::size_t at = 0; at + 8 <= bytes_.size(); at += 2) {
-            at += kvarnol::findComplementPair(bytes_.subspan(at));
-            if (at + 8 > bytes_.size())
-                break;
-            if (visit(static_cast<std::int64_t>(at)))
-                return static_cast<std::int64_t>(at);
-        }
-        return std::nullopt;
+    // What one walk over the image finds, which most of the check needs:
+    // it goes over the image once, block by block, each block searched and
+    // summed while it stays in the processor's cache.
+    struct Survey {
+        // The word sum of each whole chunk of chunkSize bytes.
+        std::vector<std::uint32_t> chunkSums;
+        // The offsets of the double words followed by their complement.
+        std::vector<std::int64_t> complementPairs;
+        // The offsets of the words 0x0080 to 0x0083: the high words of the
+        // addresses 0x800000 to 0x83FFFF, where the program's and the
+        // data's tables and the code's loads of the data's ranges begin.
+        std::vector<std::int64_t> flashHighWords;
+    };
+    static constexpr std::int64_t chunkSize = 1024;
+
+    const Survey& survey() const {
+        if (!survey_)
+            survey_ = walk();
+        return *survey_;
     }
 
     std::span<const std::uint8_t> bytes(const ByteRange& range) const {
@@ -145,7 +154,7 @@ public:
         const std::int64_t endChunk = (range.last + 1) / chunkSize;
         if (range.first % 2 != 0 || endChunk - firstChunk < 2)
             return kvarnol::wordSum(bytes(range));
-        const auto& sums = chunkSums();
+        const auto& sums = survey().chunkSums;
         std::uint32_t sum = kvarnol::wordSum(bytes({range.first, firstChunk * chunkSize - 1}));
         for (std::int64_t chunk = firstChunk; chunk < endChunk; ++chunk)
             sum += sums[static_cast<std::size_t>(chunk)];
@@ -164,20 +173,47 @@ public:
     }
 
 private:
-    static constexpr std::int64_t chunkSize = 1024;
+    static constexpr std::int64_t blockSize = 16 * chunkSize;
 
-    // The word sum of each whole chunk of the image.
-    const std::vector<std::uint32_t>& chunkSums() const {
-        if (chunkSums_.empty())
-            for (std::int64_t chunk = 0; (chunk + 1) * chunkSize <= size(); ++chunk)
-                chunkSums_.push_back(
-                    kvarnol::wordSum(bytes({chunk * chunkSize, (chunk + 1) * chunkSize - 1})));
-        return chunkSums_;
+    Survey walk() const {
+        Survey survey;
+        for (std::int64_t block = 0; block < size(); block += blockSize) {
+            const std::int64_t end = std::min(size(), block + blockSize);
+            for (std::int64_t chunk = block; chunk + chunkSize <= end; chunk += chunkSize)
+                survey.chunkSums.push_back(
+                    kvarnol::wordSum(bytes_.subspan(static_cast<std::size_t>(chunk), chunkSize)));
+            // A pair that begins in the block may end in the next one.
+            const auto pairs =
+                bytes_.subspan(static_cast<std::size_t>(block),
+                               static_cast<std::size_t>(std::min(size(), end + 6) - block));
+            eachPlace(
+                pairs, block, end, [](auto bytes) { return kvarnol::findComplementPair(bytes); },
+                survey.complementPairs);
+            const auto words = bytes_.subspan(static_cast<std::size_t>(block),
+                                              static_cast<std::size_t>(end - block));
+            eachPlace(
+                words, block, end, [](auto bytes) { return findMaskedWord(bytes, 0xFFFC, 0x0080); },
+                survey.flashHighWords);
+        }
+        return survey;
+    }
+
+    // Each offset below `end` that `find` finds in `bytes`, which begin at
+    // the image's `begin`, at a word.
+    template <typename Find>
+    static void eachPlace(std::span<const std::uint8_t> bytes, std::int64_t begin, std::int64_t end,
+                          Find find, std::vector<std::int64_t>& places) {
+        for (std::size_t at = 0; at < bytes.size(); at += 2) {
+            at += find(bytes.subspan(at));
+            if (at >= bytes.size() || begin + static_cast<std::int64_t>(at) >= end)
+                return;
+            places.push_back(begin + static_cast<std::int64_t>(at));
+        }
     }
 
     std::span<const std::uint8_t> bytes_;
     std::int64_t flashSize_;
-    mutable std::vector<std::uint32_t> chunkSums_;
+    mutable std::optional<Survey> survey_;
 };
 
 } // namespace kvarnol::me7

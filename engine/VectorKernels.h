@@ -171,7 +171,7 @@ std::size_t findMaskedWord(const std::uint8_t* data, std::size_t size, std::uint
     std::size_t offset = 0;
     for (; offset + Vector::width <= size; offset += Vector::width) {
         const auto words = Vector::bitwiseAnd(Vector::load(data + offset), masks);
-        const std::uint64_t found = Vector::bits(Vector::equalWords(words, values)) & evenBytes;
+        const std::uint64_t found = Vector::wordBits(Vector::equalWords(words, values)) & evenBytes;
         if (found != 0)
             return offset + static_cast<std::size_t>(__builtin_ctzll(found));
     }
@@ -190,10 +190,12 @@ std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::u
     std::size_t offset = 0;
     for (; offset + Vector::width <= size; offset += Vector::width) {
         const auto chunk = Vector::load(data + offset);
-        const auto any = Vector::either(
-            Vector::either(Vector::equalWords(chunk, first), Vector::equalWords(chunk, second)),
-            Vector::either(Vector::equalWords(chunk, third), Vector::equalWords(chunk, fourth)));
-        const std::uint64_t found = Vector::bits(any) & evenBytes;
+        const auto any =
+            Vector::eitherWords(Vector::eitherWords(Vector::equalWords(chunk, first),
+                                                    Vector::equalWords(chunk, second)),
+                                Vector::eitherWords(Vector::equalWords(chunk, third),
+                                                    Vector::equalWords(chunk, fourth)));
+        const std::uint64_t found = Vector::wordBits(any) & evenBytes;
         if (found != 0)
             return offset + static_cast<std::size_t>(__builtin_ctzll(found));
     }
@@ -216,7 +218,7 @@ std::size_t findComplementPair(const std::uint8_t* data, std::size_t size) {
         const auto complemented =
             Vector::bitwiseXor(Vector::load(data + offset), Vector::load(data + offset + 4));
         const std::uint64_t words =
-            Vector::bits(Vector::equalWords(complemented, ones)) & evenBytes;
+            Vector::wordBits(Vector::equalWords(complemented, ones)) & evenBytes;
         const std::uint64_t found = words & (words >> 2);
         if (found != 0)
             return offset + static_cast<std::size_t>(__builtin_ctzll(found));
