@@ -130,8 +130,9 @@ TEST(Me7Checksums, ASmallFlashPaddedToALargeFileIsCheckedAsTheSmallFlash) {
 
     Bytes changed = image;
     changed[0x50123] ^= 0x10;
+    const auto changedReport = check(changed);
     const auto* failure =
-        failureOver(check(changed), Kind::MainProgram, envelope(layout.programRanges));
+        failureOver(changedReport, Kind::MainProgram, envelope(layout.programRanges));
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->storedAt, 0x7FFE0 + 1);
 }

@@ -328,8 +328,9 @@ private slots:
         chooseAbout();
         bool aboutShownAfterwards = true;
         bool mainShownAfterwards = false;
+        QObject guard; // ends with the test, and its timer with it
         QTimer::singleShot(0, aboutWindow, [this] { aboutWindow->windowHandle()->close(); });
-        QTimer::singleShot(200, qApp, [&] {
+        QTimer::singleShot(200, &guard, [&] {
             aboutShownAfterwards = aboutWindow->isVisible();
             mainShownAfterwards = mainWindow->isVisible();
             QCoreApplication::quit();

@@ -350,8 +350,10 @@ private slots:
     void closingTheMainWindowEndsTheProgramWhileTheAboutWindowIsShown() {
         control<QAction>("Oprogramu1")->trigger();
         bool programWentOn = false;
+        // The guard ends with the test, and its timer with it.
+        QObject guard;
         QTimer::singleShot(0, mainWindow.get(), [this] { mainWindow->close(); });
-        QTimer::singleShot(5000, qApp, [&programWentOn] {
+        QTimer::singleShot(5000, &guard, [&programWentOn] {
             programWentOn = true;
             QCoreApplication::quit();
         });
