@@ -75,7 +75,9 @@ public:
     }
 
     ScanResult takeResult() {
-        return {std::move(found_), numbers_ ? numbers_->numbers() : FirmwareNumbers{}};
+        if (!numbers_)
+            return {std::move(found_), {}, {}};
+        return {std::move(found_), numbers_->numbers(), numbers_->places()};
     }
 
 private:

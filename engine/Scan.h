@@ -76,10 +76,12 @@ std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
                                   ScanListener* listener = nullptr);
 
 // What one reading of a file found: the matches of each type scanned for,
-// in the order of the types, and the numbers of the file.
+// in the order of the types, the numbers of the file and where it keeps
+// them.
 struct ScanResult {
     std::vector<TypeMatches> matches;
     FirmwareNumbers numbers;
+    FirmwareNumberPlaces numberPlaces;
 };
 
 // As scanFile, and in the same reading the file's numbers
