@@ -70,8 +70,8 @@ std::vector<KnownPlace> knownPlaces(std::span<const Match> identifications,
                                     std::span<const Me7StoredValue> checksumValues) {
     std::vector<KnownPlace> places;
     for (const Match& match : identifications)
-        if (match.windowFirst <= match.windowLast) // a window clamped away holds no byte
-            places.push_back({PlaceKind::Identification, match.windowFirst, match.windowLast});
+        if (match.textFirst <= match.textLast)
+            places.push_back({PlaceKind::Identification, match.textFirst, match.textLast});
     for (const FirmwareNumberField& field : firmwareNumberFields)
         if (const auto& place = numbers.*field.place)
             places.push_back({PlaceKind::Numbers, place->first, place->last});

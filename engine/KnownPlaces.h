@@ -19,7 +19,7 @@ namespace kvarnol {
 // a change of its identification or numbers marks another file.
 enum class PlaceKind {
     Checksum,       // a stored checksum value, or its complement
-    Identification, // an identification window
+    Identification, // an identification's text
     Numbers,        // the field of one of the file's numbers
 };
 
@@ -36,10 +36,11 @@ struct KnownPlace {
     bool operator==(const KnownPlace&) const = default;
 };
 
-// The places that one reading of a file found: the windows of its
-// identifications (those with a byte in the file), the fields of its
-// numbers and the stored values of its ME7 checksums
-// (Me7ChecksumReport::storedValues).
+// The places that one reading of a file found: its identifications, each
+// from the first byte of its text to the last (not the whole window, whose
+// other bytes may be calibration data placed in free space after the
+// text), the fields of its numbers and the stored values of its ME7
+// checksums (Me7ChecksumReport::storedValues).
 std::vector<KnownPlace> knownPlaces(std::span<const Match> identifications,
                                     const FirmwareNumberPlaces& numbers,
                                     std::span<const Me7StoredValue> checksumValues);

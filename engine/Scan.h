@@ -22,6 +22,12 @@ struct Match {
     std::int64_t windowFirst;
     std::int64_t windowLast;
     std::string text; // the window's identification characters (IdCharTable)
+    // 1-based first and last byte of the window that gives a character of
+    // `text`; textLast is before textFirst when none does. The window is wider
+    // than the text it holds, and its other bytes may be anything, such as
+    // calibration data placed in free space after the text.
+    std::int64_t textFirst = 0;
+    std::int64_t textLast = -1;
 };
 
 // Every match of one type, in file order.

@@ -15,9 +15,9 @@ constexpr auto checksum = PlaceKind::Checksum;
 constexpr auto identification = PlaceKind::Identification;
 constexpr auto numbers = PlaceKind::Numbers;
 
-// The places of both files in these cases: an identification window that
+// The places of both files in these cases: an identification text that
 // holds a number field, a checksum value of the original beside the
-// tuned file's complement, and the tuned file's window one byte on.
+// tuned file's complement, and the tuned file's text one byte longer.
 const std::vector<KnownPlace> originalPlaces{
     {identification, 100, 179}, {numbers, 120, 129}, {checksum, 500, 503}};
 const std::vector<KnownPlace> tunedPlaces{{checksum, 504, 507}, {identification, 101, 180}};
@@ -33,12 +33,12 @@ TEST(WhatDiffers, TellsTheKindWhosePlacesHoldTheWholeRange) {
         {"inside a checksum value", {501, 502}, checksum},
         {"a value and the other file's complement beside it", {500, 507}, checksum},
         {"a whole number field", {120, 129}, numbers},
-        {"a number field and the window around it", {118, 125}, identification},
-        {"inside the window", {150, 150}, identification},
-        {"the window of the tuned file alone", {180, 180}, identification},
-        {"straddling the end of a window", {179, 181}, std::nullopt},
+        {"a number field and the text around it", {118, 125}, identification},
+        {"inside the text", {150, 150}, identification},
+        {"the text of the tuned file alone", {180, 180}, identification},
+        {"straddling the end of a text", {179, 181}, std::nullopt},
         {"straddling the end of a checksum value", {506, 509}, std::nullopt},
-        {"a window and a checksum value", {170, 502}, std::nullopt},
+        {"a text and a checksum value", {170, 502}, std::nullopt},
         {"nothing known", {1000, 1003}, std::nullopt},
         {"the byte before any place", {99, 99}, std::nullopt},
     };
@@ -57,8 +57,11 @@ TEST(WhatDiffers, KnowsNothingWithoutPlaces) {
               (std::vector<std::optional<PlaceKind>>{std::nullopt, std::nullopt}));
 }
 
-TEST(KnownPlaces, OfAReadingAreItsWindowsNumberFieldsAndChecksumValues) {
-    const std::vector<kvarnol::Match> matches{{110, 100, 179, "ME7"}, {900, 895, 894, ""}};
+// An identification is known from its text's first byte to its last, not
+// by its whole window; a window without text holds none.
+TEST(KnownPlaces, OfAReadingAreItsTextsNumberFieldsAndChecksumValues) {
+    const std::vector<kvarnol::Match> matches{{110, 90, 169, "ME7", 100, 179},
+                                              {900, 895, 974, "", 975, 974}};
     kvarnol::FirmwareNumberPlaces fields;
     fields.hardware = {{120, 129}};
     fields.version = {{300, 303}};
