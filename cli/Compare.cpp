@@ -263,7 +263,7 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         object["agree"] = agree;
         object["original"] = toJson(original, JsonShape::OneType);
         object["tuned"] = toJson(tuned, JsonShape::OneType);
-        object["differences"] = toJson(compared.difference);
+        object["differences"] = toJson(compared.difference, compared.what);
         std::cout << jsonLine(object) << '\n';
     } else if (failed) {
         for (const FileReport* report : {&original, &tuned})
@@ -272,7 +272,7 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     } else {
         printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1, checksumRanges);
         if (compared.difference)
-            printDifference(*compared.difference, std::cout, everyRange);
+            printDifference(*compared.difference, compared.what, std::cout, everyRange);
     }
     if (!standardOutputWritten())
         return UsageErrorOrFailure;

@@ -36,7 +36,7 @@ OpenFile openCompared(FileSystem& files, const std::string& path, ComparedFile w
 // What identify() reports of a file whose scan found `found`: also the
 // checksums of an ME7 image, checked over the bytes the comparison read
 // (--compare takes no evidence). The file is closed.
-FileReport reportOf(const std::string& path, const OpenFile& open, ScanResult found,
+FileReport reportOf(const std::string& path, const OpenFile& open, const ScanResult& found,
                     const IdentifyOptions& options, ComparedFile which) {
     Me7ChecksumReport checksums = onComparedFile(which, [&] {
         // Past the shorter file's end the comparison reads only what the
@@ -48,8 +48,18 @@ FileReport reportOf(const std::string& path, const OpenFile& open, ScanResult fo
     });
     return {.path = path,
             .findings = findingsOf(found.matches, options),
-            .numbers = std::move(found.numbers),
+            .numbers = found.numbers,
             .checksums = std::move(checksums)};
+}
+
+// The places of a file whose report is `report`: the windows of the
+// identifications reported, its number fields and its checksum values.
+std::vector<KnownPlace> placesOf(const FileReport& report, const FirmwareNumberPlaces& numbers) {
+    std::vector<Match> windows;
+    for (const TypeFinding& finding : report.findings)
+        for (const Identification& identification : finding.identifications)
+            windows.push_back(identification.match);
+    return knownPlaces(windows, numbers, report.checksums.storedValues);
 }
 
 ComparedFiles readBoth(const std::string& originalPath, const std::string& tunedPath,
@@ -64,10 +74,15 @@ ComparedFiles readBoth(const std::string& originalPath, const std::string& tuned
     tunedScan.readNumbers();
     FileDifference difference = compareFiles(original.reading(), original.size, tuned.reading(),
                                              tuned.size, &originalScan, &tunedScan);
-    return {reportOf(originalPath, original, originalScan.takeResult(), options,
-                     ComparedFile::Original),
-            reportOf(tunedPath, tuned, tunedScan.takeResult(), options, ComparedFile::Tuned),
-            std::move(difference)};
+    const ScanResult originalFound = originalScan.takeResult();
+    const ScanResult tunedFound = tunedScan.takeResult();
+    FileReport originalReport =
+        reportOf(originalPath, original, originalFound, options, ComparedFile::Original);
+    FileReport tunedReport = reportOf(tunedPath, tuned, tunedFound, options, ComparedFile::Tuned);
+    auto what = whatDiffers(difference.ranges, placesOf(originalReport, originalFound.numberPlaces),
+                            placesOf(tunedReport, tunedFound.numberPlaces));
+    return {std::move(originalReport), std::move(tunedReport), std::move(difference),
+            std::move(what)};
 }
 
 FileReport failed(const std::string& path, const std::exception& error) {
@@ -86,6 +101,11 @@ int hexDigits(const FileDifference& difference) {
     while (digits < 16 && (largest >> (4 * digits)) != 0)
         ++digits;
     return digits;
+}
+
+// What the range at `index` is, if known.
+std::optional<PlaceKind> whatAt(std::span<const std::optional<PlaceKind>> what, std::size_t index) {
+    return index < what.size() ? what[index] : std::nullopt;
 }
 
 } // namespace
@@ -113,7 +133,9 @@ ComparedFiles identifyAndCompare(const std::string& originalPath, const std::str
     }
 }
 
-void printDifference(const FileDifference& difference, std::ostream& out, bool everyRange) {
+void printDifference(const FileDifference& difference,
+                     std::span<const std::optional<PlaceKind>> what, std::ostream& out,
+                     bool everyRange) {
     if (difference.originalSize != difference.tunedSize)
         out << "The sizes differ: the original has " << counted(difference.originalSize, "byte")
             << ", the tuned file " << counted(difference.tunedSize, "byte") << ".\n";
@@ -126,8 +148,12 @@ void printDifference(const FileDifference& difference, std::ostream& out, bool e
     const std::span<const ByteRange> kept = difference.ranges;
     const auto listed = everyRange ? kept : kept.first(std::min(kept.size(), rangesListed));
     const int digits = hexDigits(difference);
-    for (const ByteRange& range : listed)
-        out << "  " << hexRange(range, digits) << "  " << counted(range.length(), "byte") << '\n';
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        out << "  " << hexRange(listed[i], digits) << "  " << counted(listed[i].length(), "byte");
+        if (const auto kind = whatAt(what, i))
+            out << "  " << placeKindId(*kind);
+        out << '\n';
+    }
     if (const auto more = difference.rangeCount - static_cast<std::int64_t>(listed.size());
         more > 0)
         out << "  … " << more << " more\n";
@@ -135,15 +161,22 @@ void printDifference(const FileDifference& difference, std::ostream& out, bool e
         out << "Only the first " << FileDifference::mostRangesKept << " ranges are kept.\n";
 }
 
-nlohmann::ordered_json toJson(const std::optional<FileDifference>& difference) {
+nlohmann::ordered_json toJson(const std::optional<FileDifference>& difference,
+                              std::span<const std::optional<PlaceKind>> what) {
     if (!difference)
         return nullptr;
     auto ranges = nlohmann::ordered_json::array();
-    for (const ByteRange& range : difference->ranges)
+    auto kinds = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < difference->ranges.size(); ++i) {
+        const ByteRange& range = difference->ranges[i];
         ranges.push_back(nlohmann::ordered_json::array({range.first, range.last}));
+        const auto kind = whatAt(what, i);
+        kinds.push_back(kind ? nlohmann::ordered_json(placeKindId(*kind)) : nullptr);
+    }
     nlohmann::ordered_json object;
     object["bytes"] = difference->differingBytes;
     object["ranges"] = std::move(ranges);
+    object["what"] = std::move(kinds);
     object["ranges_total"] = difference->rangeCount;
     object["sizes"] =
         nlohmann::ordered_json::array({difference->originalSize, difference->tunedSize});

@@ -2,13 +2,16 @@
 
 #include "FileDifference.h"
 #include "Identify.h"
+#include "KnownPlaces.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kvarnol::cli {
 
@@ -18,6 +21,9 @@ struct ComparedFiles {
     FileReport original;
     FileReport tuned;
     std::optional<FileDifference> difference; // none when a file could not be read
+    // What each range kept in `difference` is, by the places that either
+    // file's reading knows; nothing for a range of unknown meaning.
+    std::vector<std::optional<PlaceKind>> what = {};
 };
 
 // Opens both files and reads each once, for its identification, its
@@ -39,13 +45,18 @@ constexpr std::size_t rangesListed = 20;
 
 // For a person, as firmware is read: "Differing bytes: N in M ranges" and
 // each range as the hexadecimal offsets from 0 of its first and last byte
-// with its length, the first `rangesListed` of them unless `everyRange`;
-// or "The files are identical.". Sizes that differ are told first.
-void printDifference(const FileDifference& difference, std::ostream& out, bool everyRange);
+// with its length and what it is, if known (`what`, parallel to the
+// ranges kept), the first `rangesListed` of them unless `everyRange`; or
+// "The files are identical.". Sizes that differ are told first.
+void printDifference(const FileDifference& difference,
+                     std::span<const std::optional<PlaceKind>> what, std::ostream& out,
+                     bool everyRange);
 
-// {"bytes", "ranges": [[FIRST, LAST], ...], "ranges_total", "sizes":
+// {"bytes", "ranges": [[FIRST, LAST], ...], "what": ["checksum" |
+// "identification" | "numbers" | null, ...], "ranges_total", "sizes":
 // [ORIGINAL, TUNED]} with 1-based positions, every range kept; null for
 // none.
-nlohmann::ordered_json toJson(const std::optional<FileDifference>& difference);
+nlohmann::ordered_json toJson(const std::optional<FileDifference>& difference,
+                              std::span<const std::optional<PlaceKind>> what);
 
 } // namespace kvarnol::cli

@@ -136,17 +136,22 @@ constexpr const char* outputHelp = R"help(Output:
   their type and identification. Then the bytes that differ:
   "Differing bytes: N in M ranges" and the first 20 ranges (all with
   --ranges), each as the hexadecimal offsets from 0 of its first and last
-  byte and its length:
+  byte, its length, and what it is when every byte of it lies in stored
+  ME7 checksum values ("checksum"), in an identification's text
+  ("identification") or in the fields of the numbers ("numbers"); nothing
+  for the rest:
     0x01C2A0–0x01C2BF  32 bytes
+    0x01FBEA–0x01FBF1  8 bytes  checksum
   or "The files are identical.". Bytes past the end of the shorter file
   differ; only the first 4096 ranges are kept. With --json: {"agree":
   true|false, "original": {...}, "tuned": {...}, "differences": {"bytes": N,
-  "ranges": [[FIRST, LAST], ...], "ranges_total": M, "sizes":
-  [ORIGINAL_SIZE, TUNED_SIZE]}}, each side an object as above with every
-  failing checksum (--checksums changes nothing in JSON), FIRST and LAST
-  1-based, every range kept; "agree" is false also when only the tuned
-  file's checksums fail; "differences" is null when a file could not be
-  read.
+  "ranges": [[FIRST, LAST], ...], "what": ["checksum"|"identification"|
+  "numbers"|null, ...], "ranges_total": M, "sizes": [ORIGINAL_SIZE,
+  TUNED_SIZE]}}, each side an object as above with every failing checksum
+  (--checksums changes nothing in JSON), FIRST and LAST 1-based, every
+  range kept, "what" for each of them in turn; "agree" is false also when
+  only the tuned file's checksums fail; "differences" is null when a file
+  could not be read.
   A folder that cannot be read, with -r, is told like a file that fails; a
   folder given without -r, also to --compare, gives "FOLDER: error: is a
   folder (use -r to walk it)". On a terminal, a file name with control

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,19 +41,42 @@ struct FirmwareNumbers {
     bool operator==(const FirmwareNumbers&) const = default;
 };
 
+// Where the file keeps one of the numbers: the 1-based first and last byte
+// of its field, the blanks that pad it to its width included (a part
+// number's field of 12 or 13 characters, a component's of 20).
+struct NumberPlace {
+    std::int64_t first;
+    std::int64_t last;
+
+    bool operator==(const NumberPlace&) const = default;
+};
+
+// The places of the numbers found, kept apart from the numbers: two files
+// agree on a number wherever each keeps it.
+struct FirmwareNumberPlaces {
+    std::optional<NumberPlace> hardware;
+    std::optional<NumberPlace> software;
+    std::optional<NumberPlace> part;
+    std::optional<NumberPlace> component;
+    std::optional<NumberPlace> version;
+
+    bool operator==(const FirmwareNumberPlaces&) const = default;
+};
+
 // One of the numbers, for going through them in order: its name for
-// scripts, and where it is kept.
+// scripts, where its value is kept, and where its place.
 struct FirmwareNumberField {
     std::string_view id;
     std::optional<std::string> FirmwareNumbers::*value;
+    std::optional<NumberPlace> FirmwareNumberPlaces::*place;
 };
 
 inline constexpr std::array<FirmwareNumberField, 5> firmwareNumberFields{{
-    {"hardware", &FirmwareNumbers::hardware},
-    {"software", &FirmwareNumbers::software},
-    {"part", &FirmwareNumbers::part},
-    {"component", &FirmwareNumbers::component},
-    {"version", &FirmwareNumbers::version},
+    {"hardware", &FirmwareNumbers::hardware, &FirmwareNumberPlaces::hardware},
+    {"software", &FirmwareNumbers::software, &FirmwareNumberPlaces::software},
+    {"part", &FirmwareNumbers::part, &FirmwareNumberPlaces::part},
+    {"component", &FirmwareNumbers::component, &FirmwareNumberPlaces::component},
+    {"version", &FirmwareNumbers::version, &FirmwareNumberPlaces::version},
 }};
 
 } // namespace kvarnol

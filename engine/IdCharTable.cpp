@@ -37,4 +37,8 @@ std::string identificationText(std::span<const std::uint8_t> window) {
     return text;
 }
 
+bool givesIdentificationCharacter(std::uint8_t byte) {
+    return characterOfByte[byte] != 0;
+}
+
 } // namespace kvarnol

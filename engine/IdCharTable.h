@@ -30,4 +30,7 @@ inline constexpr std::array<IdCharEntry, 44> IdCharTable{{
 // IdCharTable lists, in file order; other bytes give nothing.
 std::string identificationText(std::span<const std::uint8_t> window);
 
+// Whether `byte` gives a character of an identification text.
+bool givesIdentificationCharacter(std::uint8_t byte);
+
 } // namespace kvarnol

@@ -62,6 +62,11 @@ bool isNotBlank(std::uint8_t byte) {
     return byte != ' ';
 }
 
+// The place of the bytes from the 0-based `from` up to but not including `to`.
+NumberPlace placeOf(std::int64_t from, std::int64_t to) {
+    return {from + 1, to};
+}
+
 std::string trimmedAtTheEnd(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -215,11 +220,12 @@ void NumberReader::considerRun(const Around& around, std::int64_t first, std::in
 // followed directly by its calibration name, as EDC17 units keep it.
 void NumberReader::considerLoneNumber(const Around& around, std::int64_t first, std::int64_t end) {
     const bool standsApart = around.boundaryAt(end);
+    const Placed number{around.text(first, end), placeOf(first, end)};
     if (!hardware_ && standsApart && around.startsWithOneOf(first, hardwarePrefixes))
-        hardware_ = around.text(first, end);
+        hardware_ = number;
     if (!software_ && (standsApart || around.calibrationNameAt(end)) &&
         around.startsWithOneOf(first, softwarePrefixes))
-        software_ = around.text(first, end);
+        software_ = number;
 }
 
 // "P785E82A", up to a byte that is no letter or digit.
@@ -248,7 +254,9 @@ std::optional<NumberReader::Pair> NumberReader::Around::pairAt(std::int64_t firs
     const std::int64_t software = first + numberLength;
     if (!startsWithOneOf(first, hardwarePrefixes) || !startsWithOneOf(software, softwarePrefixes))
         return std::nullopt;
-    return Pair{text(first, software), text(software, software + numberLength)};
+    const std::int64_t softwareEnd = software + numberLength;
+    return Pair{{text(first, software), placeOf(first, software)},
+                {text(software, softwareEnd), placeOf(software, softwareEnd)}};
 }
 
 // The block whose part number holds the digits from `first` to `end`, in
@@ -297,15 +305,16 @@ NumberReader::Around::blockOfLayout(const PartNumber& part, const BlockLayout& l
     std::int64_t offset = part.begin + layout.partField;
     if (part.end > offset || !all(part.end, offset, isBlank))
         return std::nullopt;
-    Block block{text(part.begin, part.end), {}, {}};
+    Block block{{text(part.begin, part.end), placeOf(part.begin, offset)}, {}, {}};
     for (const FieldOfBlock& field : layout.fields) {
+        const std::int64_t end = offset + field.width;
         if (!fieldHoldsItsForm(offset, field))
             return std::nullopt;
         if (field.kind == Field::component)
-            block.component = trimmedAtTheEnd(text(offset, offset + field.width));
+            block.component = {trimmedAtTheEnd(text(offset, end)), placeOf(offset, end)};
         if (field.kind == Field::version)
-            block.version = text(offset, offset + field.width);
-        offset += field.width;
+            block.version = {text(offset, end), placeOf(offset, end)};
+        offset = end;
     }
     if (!boundaryAt(offset))
         return std::nullopt;
@@ -330,16 +339,33 @@ bool NumberReader::Around::fieldHoldsItsForm(std::int64_t from, const FieldOfBlo
     return false;
 }
 
+std::array<const NumberReader::Placed*, firmwareNumberFields.size()> NumberReader::counted() const {
+    const auto ifFound = [](const std::optional<Placed>& number) {
+        return number ? &*number : nullptr;
+    };
+    const Placed* hardware = pair_ ? &pair_->hardware : ifFound(hardware_);
+    const Placed* software = pair_ ? &pair_->software : ifFound(software_);
+    if (!block_)
+        return {hardware, software, nullptr, nullptr, nullptr};
+    return {hardware, software, &block_->part, &block_->component, &block_->version};
+}
+
 FirmwareNumbers NumberReader::numbers() const {
     FirmwareNumbers numbers;
-    numbers.hardware = pair_ ? std::optional(pair_->hardware) : hardware_;
-    numbers.software = pair_ ? std::optional(pair_->software) : software_;
-    if (block_) {
-        numbers.part = block_->part;
-        numbers.component = block_->component;
-        numbers.version = block_->version;
-    }
+    const auto found = counted();
+    for (std::size_t field = 0; field < found.size(); ++field)
+        if (found[field])
+            numbers.*firmwareNumberFields[field].value = found[field]->text;
     return numbers;
+}
+
+FirmwareNumberPlaces NumberReader::places() const {
+    FirmwareNumberPlaces places;
+    const auto found = counted();
+    for (std::size_t field = 0; field < found.size(); ++field)
+        if (found[field])
+            places.*firmwareNumberFields[field].place = found[field]->place;
+    return places;
 }
 
 } // namespace kvarnol

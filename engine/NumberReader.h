@@ -4,6 +4,7 @@
 #include "DigitRuns.h"
 #include "FirmwareNumbers.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,18 +38,29 @@ public:
     bool settled() const { return pair_ && block_; }
 
     FirmwareNumbers numbers() const;
+    // Where each of numbers() stands in the file.
+    FirmwareNumberPlaces places() const;
 
 private:
+    // A number's text and the place of its field.
+    struct Placed {
+        std::string text;
+        NumberPlace place;
+    };
     struct Pair {
-        std::string hardware;
-        std::string software;
+        Placed hardware;
+        Placed software;
     };
     struct Block {
-        std::string part;
-        std::string component;
-        std::string version;
+        Placed part;
+        Placed component;
+        Placed version;
     };
     class Around;
+
+    // What counts of each field, in the order of firmwareNumberFields;
+    // nothing for a number not found.
+    std::array<const Placed*, firmwareNumberFields.size()> counted() const;
 
     void lookAround(std::int64_t sixthDigit);
     void considerRun(const Around& around, std::int64_t first, std::int64_t end);
@@ -60,8 +72,8 @@ private:
     std::vector<std::uint8_t> spare_;
 
     std::optional<Pair> pair_;
-    std::optional<std::string> hardware_; // standing alone
-    std::optional<std::string> software_;
+    std::optional<Placed> hardware_; // standing alone
+    std::optional<Placed> software_;
     std::optional<Block> block_;
 };
 

@@ -75,7 +75,9 @@ public:
     }
 
     ScanResult takeResult() {
-        return {std::move(found_), numbers_ ? numbers_->numbers() : FirmwareNumbers{}};
+        if (!numbers_)
+            return {std::move(found_), {}, {}};
+        return {std::move(found_), numbers_->numbers(), numbers_->places()};
     }
 
 private:
@@ -198,7 +200,14 @@ private:
         const std::int64_t begin = std::clamp<std::int64_t>(windowStart, 0, size_);
         const std::int64_t end =
             std::clamp<std::int64_t>(windowStart + type.windowLength, begin, size_);
-        return {markerPosition, begin + 1, end, identificationText(windowBytes(begin, end))};
+        const auto window = windowBytes(begin, end);
+        Match match{markerPosition, begin + 1, end, identificationText(window)};
+        const auto first = std::find_if(window.begin(), window.end(), givesIdentificationCharacter);
+        const auto last =
+            std::find_if(window.rbegin(), window.rend(), givesIdentificationCharacter);
+        match.textFirst = begin + 1 + (first - window.begin());
+        match.textLast = end - (last - window.rbegin());
+        return match;
     }
 
     std::span<const std::uint8_t> windowBytes(std::int64_t begin, std::int64_t end) {

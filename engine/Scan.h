@@ -22,6 +22,12 @@ struct Match {
     std::int64_t windowFirst;
     std::int64_t windowLast;
     std::string text; // the window's identification characters (IdCharTable)
+    // 1-based first and last byte of the window that gives a character of
+    // `text`; textLast is before textFirst when none does. The window is wider
+    // than the text it holds, and its other bytes may be anything, such as
+    // calibration data placed in free space after the text.
+    std::int64_t textFirst = 0;
+    std::int64_t textLast = -1;
 };
 
 // Every match of one type, in file order.
@@ -76,10 +82,12 @@ std::vector<TypeMatches> scanFile(InputFile& file, std::int64_t size,
                                   ScanListener* listener = nullptr);
 
 // What one reading of a file found: the matches of each type scanned for,
-// in the order of the types, and the numbers of the file.
+// in the order of the types, the numbers of the file and where it keeps
+// them.
 struct ScanResult {
     std::vector<TypeMatches> matches;
     FirmwareNumbers numbers;
+    FirmwareNumberPlaces numberPlaces;
 };
 
 // As scanFile, and in the same reading the file's numbers

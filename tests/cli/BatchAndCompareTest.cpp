@@ -202,9 +202,9 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksEachDifferentCharacterUnderItsText) {
                           "                ^\n"
                           "The identifications differ: identification lines.\n"
                           "Differing bytes: 11 in 3 ranges\n"
-                          "  0x0000D5–0x0000D6  2 bytes\n"
-                          "  0x000130–0x000131  2 bytes\n"
-                          "  0x000133–0x000139  7 bytes\n");
+                          "  0x0000D5–0x0000D6  2 bytes  identification\n"
+                          "  0x000130–0x000131  2 bytes  identification\n"
+                          "  0x000133–0x000139  7 bytes  identification\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -226,8 +226,8 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksADifferentTypeAndASideThatYieldsNothi
               "The identifications differ: type, identification lines.\n"
               "The sizes differ: the original has 200 bytes, the tuned file 300 bytes.\n"
               "Differing bytes: 114 in 3 ranges\n"
-              "  0x000064–0x000067  4 bytes\n"
-              "  0x000069–0x000072  10 bytes\n"
+              "  0x000064–0x000067  4 bytes  identification\n"
+              "  0x000069–0x000072  10 bytes  identification\n"
               "  0x0000C8–0x00012B  100 bytes\n");
     EXPECT_EQ(run({"--compare", "nothing.bin", "me7.bin"}).out,
               "original: nothing.bin\n"
@@ -239,7 +239,7 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksADifferentTypeAndASideThatYieldsNothi
               "The identifications differ: type, identification lines.\n"
               "The sizes differ: the original has 300 bytes, the tuned file 200 bytes.\n"
               "Differing bytes: 115 in 2 ranges\n"
-              "  0x000064–0x000072  15 bytes\n"
+              "  0x000064–0x000072  15 bytes  identification\n"
               "  0x0000C8–0x00012B  100 bytes\n");
 }
 
@@ -265,11 +265,12 @@ TEST_F(KvarnolIdBeyondOneFile, CompareCountsTheNumbersInTheVerdict) {
                            "  version      0002\n"
                            "The identifications differ: software number.\n"
                            "Differing bytes: 1 in 1 range\n"
-                           "  0x00013F–0x00013F  1 byte\n");
+                           "  0x00013F–0x00013F  1 byte  numbers\n");
     const auto json = jsonLines(run({"--json", "--compare", "orig.bin", "tuned.bin"}).out);
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["agree"], false);
     EXPECT_EQ(json[0]["tuned"]["numbers"]["software"], "1037362288");
+    EXPECT_EQ(json[0]["differences"]["what"], ordered_json::array({"numbers"}));
 
     // A number that one file has and the other has not is a difference.
     const ProgramRun missing = run({"--compare", "orig.bin", "nopart.bin"});
@@ -374,6 +375,8 @@ TEST_F(KvarnolIdBeyondOneFile, CompareTellsTheRangesOfDifferingBytes) {
             expectedText += oneByteRange(offset);
     }
     ranges.push_back({201, 202});
+    // None of them lies in a place of known meaning.
+    const ordered_json what(ranges.size(), nullptr);
     folder.write("orig.bin", original);
     folder.write("tuned.bin", tuned);
 
@@ -388,10 +391,11 @@ TEST_F(KvarnolIdBeyondOneFile, CompareTellsTheRangesOfDifferingBytes) {
 
     const ProgramRun json = run({"--json", "--compare", "orig.bin", "tuned.bin"});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
-    EXPECT_EQ(
-        jsonLines(json.out).at(0)["differences"],
-        ordered_json(
-            {{"bytes", 24}, {"ranges", ranges}, {"ranges_total", 23}, {"sizes", {200, 202}}}));
+    EXPECT_EQ(jsonLines(json.out).at(0)["differences"], ordered_json({{"bytes", 24},
+                                                                      {"ranges", ranges},
+                                                                      {"what", what},
+                                                                      {"ranges_total", 23},
+                                                                      {"sizes", {200, 202}}}));
 
     folder.write("same.bin", original);
     EXPECT_EQ(run({"--compare", "orig.bin", "same.bin"}).out, "original: orig.bin\n"

@@ -1,4 +1,5 @@
 #include "FileLayer.h"
+#include "FileReading.h"
 #include "MemoryFile.h"
 #include "RealFirmware.h"
 #include "Scan.h"
@@ -14,6 +15,11 @@ void PrintTo(const FirmwareNumbers& numbers, std::ostream* out) {
     for (const FirmwareNumberField& field : firmwareNumberFields)
         *out << field.id << "=" << (numbers.*field.value).value_or("(none)") << " ";
 }
+void PrintTo(const FirmwareNumberPlaces& places, std::ostream* out) {
+    for (const FirmwareNumberField& field : firmwareNumberFields)
+        if (const auto& place = places.*field.place)
+            *out << field.id << "=" << place->first << "-" << place->last << " ";
+}
 } // namespace kvarnol
 
 namespace {
@@ -28,6 +34,34 @@ FirmwareNumbers numbersOf(const std::string& bytes) {
     MemoryFile file(bytes);
     return kvarnol::scanFileWithNumbers(file, file.size(), kvarnol::controlUnitTypes).numbers;
 }
+
+kvarnol::FirmwareNumberPlaces placesOf(const std::string& bytes) {
+    MemoryFile file(bytes);
+    return kvarnol::scanFileWithNumbers(file, file.size(), kvarnol::controlUnitTypes).numberPlaces;
+}
+
+kvarnol::FirmwareNumberPlaces pairAt(std::int64_t first) {
+    kvarnol::FirmwareNumberPlaces places;
+    places.hardware = {{first, first + 9}};
+    places.software = {{first + 10, first + 19}};
+    return places;
+}
+
+// The fields of an ME7 block whose part number begins at `first`: each
+// padded to its width.
+kvarnol::FirmwareNumberPlaces withMe7BlockAt(kvarnol::FirmwareNumberPlaces places,
+                                             std::int64_t first) {
+    places.part = {{first, first + 11}};
+    places.component = {{first + 12, first + 31}};
+    places.version = {{first + 32, first + 35}};
+    return places;
+}
+
+struct PlacesCase {
+    const char* name;
+    std::string bytes;
+    kvarnol::FirmwareNumberPlaces expected;
+};
 
 // The carmaker's block: part number and component text padded with blanks
 // to their fields of 12 and 20 characters, then the version.
@@ -174,7 +208,36 @@ TEST(NumbersOfAnImage, AcrossTheReadersBlocks) {
         bytes.replace(at, 20, "02612074361037362287");
         bytes.replace(at + 30, block.size(), block);
         EXPECT_EQ(numbersOf(bytes), withBlock(me7, me7Block)) << at;
+        const auto first = static_cast<std::int64_t>(at) + 1;
+        EXPECT_EQ(placesOf(bytes), withMe7BlockAt(pairAt(first), first + 30)) << at;
     }
+}
+
+// Places are 1-based, as every position of the engine.
+TEST(NumberPlaces, AreTheFieldsOfTheNumbersThatCount) {
+    kvarnol::FirmwareNumberPlaces apart;
+    apart.hardware = {{51, 60}};
+    apart.software = {{361, 370}};
+    kvarnol::FirmwareNumberPlaces calibrated;
+    calibrated.software = {{11, 20}};
+    const auto med17Part = static_cast<std::int64_t>(me17Block.find("8S0907404L   0001")) + 10;
+    kvarnol::FirmwareNumberPlaces med17;
+    med17.part = {{med17Part, med17Part + 12}};
+    med17.version = {{med17Part + 13, med17Part + 16}};
+    med17.component = {{med17Part + 39, med17Part + 58}}; // the engine, after the system
+    const std::vector<PlacesCase> cases{
+        {"pair and block", filler(50) + "02612074361037362287" + filler(8) + block,
+         withMe7BlockAt(pairAt(51), 79)},
+        {"lone numbers", filler(50) + "0261207436" + filler(300) + "1037362287", apart},
+        {"pair after lone numbers", "0261200001 1037000001 " + filler(90) + "02612074361037362287;",
+         pairAt(113)},
+        {"software with its calibration name", filler(9) + '\0' + softwareWithCalibration,
+         calibrated},
+        {"MED17 block", filler(9) + me17Block + " ", med17},
+        {"none", filler(500), {}},
+    };
+    for (const PlacesCase& c : cases)
+        EXPECT_EQ(placesOf(c.bytes), c.expected) << c.name;
 }
 
 // The forms that run on into text, and the longest block, cut by the end
@@ -285,6 +348,17 @@ TEST_P(NumbersOfARealImage, AreTheOnesItCarries) {
             kvarnol::scanFileWithNumbers(*file, file->size(), kvarnol::controlUnitTypes).numbers;
         EXPECT_EQ(found, GetParam().expected) << image;
     }
+}
+
+// The hardware number at offset 99328 from 0, the software number right
+// after it, and the block at 69869.
+TEST(NumberPlaces, OfARealImageAreWhereItKeepsItsNumbers) {
+    REAL_FIRMWARE_OR_SKIP(path, "me7/8D0907551M-0002.bin");
+    kvarnol::PosixFileSystem files;
+    const auto file = files.openForReading(path.string());
+    EXPECT_EQ(kvarnol::scanAndCheckFile(*file, file->size(), kvarnol::controlUnitTypes)
+                  .found.numberPlaces,
+              withMe7BlockAt(pairAt(99328 + 1), 69869 + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

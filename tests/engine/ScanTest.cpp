@@ -93,6 +93,9 @@ TEST(Scan, WindowsAreClampedToTheFileAtBothEnds) {
     EXPECT_EQ(first.text, "SIM 1");
     EXPECT_EQ(std::tie(last.windowFirst, last.windowLast), std::tuple(163, 210));
     EXPECT_EQ(last.text, "SIM 2");
+    // The text lies in the window from its first character to its last.
+    EXPECT_EQ(std::tie(first.textFirst, first.textLast), std::tuple(1, 5));
+    EXPECT_EQ(std::tie(last.textFirst, last.textLast), std::tuple(206, 210));
 }
 
 TEST(Scan, AReadErrorInTheMiddleEndsTheScanWhereItIsReached) {
