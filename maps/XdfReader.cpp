@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -37,8 +38,12 @@ constexpr std::int64_t lsbFirstFlag = 0x02;
 constexpr std::int64_t columnMajorFlag = 0x04;
 constexpr std::int64_t floatFlag = 0x10000;
 
-// More rows or columns than any control unit's table has: a count that is
-// no count, kept from being multiplied into sizes.
+// Addresses and base offsets beyond this lie past any file; keeping them
+// out keeps the sums of places far from overflowing.
+constexpr std::int64_t farthestAddress = std::int64_t{1} << 48;
+
+// More rows or columns, or cells, than any control unit's table has: a
+// count that is no count, kept from being multiplied into sizes.
 constexpr int mostCellsAlong = 65535;
 
 std::string_view trimmed(std::string_view text) {
@@ -77,12 +82,24 @@ std::optional<std::int64_t> numberAttribute(pugi::xml_node node, const char* nam
     return parseNumber(attribute.value());
 }
 
+// A size or count: a number too large for one stands as -1, which no
+// layout accepts (layoutProblem).
+int sizeOrCount(std::optional<std::int64_t> number, int otherwise) {
+    if (!number)
+        return otherwise;
+    return *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number) : -1;
+}
+
+int intAttribute(pugi::xml_node node, const char* name, int otherwise) {
+    return sizeOrCount(numberAttribute(node, name), otherwise);
+}
+
 std::string childText(pugi::xml_node node, const char* name) {
     return std::string(trimmed(node.child(name).text().get()));
 }
 
 int childNumber(pugi::xml_node node, const char* name, int otherwise) {
-    return static_cast<int>(parseNumber(node.child(name).text().get()).value_or(otherwise));
+    return sizeOrCount(parseNumber(node.child(name).text().get()), otherwise);
 }
 
 std::string equationOf(pugi::xml_node node) {
@@ -104,6 +121,8 @@ void readBaseOffset(pugi::xml_node header, Header& out) {
     const auto offset = parseNumber(text);
     if (!offset)
         out.baseOffsetProblem = "base offset \"" + text + "\" is not a number";
+    else if (*offset < -farthestAddress || *offset > farthestAddress)
+        out.baseOffsetProblem = "base offset \"" + text + "\" lies past any file";
     else
         out.baseOffset = subtract ? -*offset : *offset;
 }
@@ -111,7 +130,7 @@ void readBaseOffset(pugi::xml_node header, Header& out) {
 Header readHeader(pugi::xml_node header) {
     Header out;
     const pugi::xml_node defaults = header.child("DEFAULTS");
-    out.elementBits = static_cast<int>(numberAttribute(defaults, "datasizeinbits").value_or(8));
+    out.elementBits = intAttribute(defaults, "datasizeinbits", 8);
     out.isSigned = numberAttribute(defaults, "signed").value_or(0) != 0;
     out.lsbFirst = numberAttribute(defaults, "lsbfirst").value_or(0) != 0;
     out.isFloat = numberAttribute(defaults, "float").value_or(0) != 0;
@@ -147,7 +166,8 @@ std::string layoutProblem(const CellStorage& cells) {
         return "strides of " + std::to_string(cells.majorStrideBits) + " and " +
                std::to_string(cells.minorStrideBits) + " bits";
     if (cells.rows < 1 || cells.columns < 1 || cells.rows > mostCellsAlong ||
-        cells.columns > mostCellsAlong)
+        cells.columns > mostCellsAlong ||
+        std::int64_t{cells.rows} * cells.columns > mostCellsAlong * 256)
         return std::to_string(cells.rows) + " rows of " + std::to_string(cells.columns) + " cells";
     return {};
 }
@@ -161,6 +181,8 @@ std::string addressProblem(pugi::xml_node data, const Header& header, CellStorag
         return std::string("address \"") + address.value() + "\" is not a number";
     if (!header.baseOffsetProblem.empty())
         return header.baseOffsetProblem;
+    if (*parsed < -farthestAddress || *parsed > farthestAddress)
+        return std::string("address \"") + address.value() + "\" lies past any file";
     cells.offset = *parsed + header.baseOffset;
     return {};
 }
@@ -171,15 +193,12 @@ CellStorage readCells(pugi::xml_node data, const Header& header) {
         cells.problem = "no data";
         return cells;
     }
-    cells.elementBits =
-        static_cast<int>(numberAttribute(data, "mmedelementsizebits").value_or(header.elementBits));
+    cells.elementBits = intAttribute(data, "mmedelementsizebits", header.elementBits);
     readStorageFlags(data, header, cells);
-    cells.rows = static_cast<int>(numberAttribute(data, "mmedrowcount").value_or(1));
-    cells.columns = static_cast<int>(numberAttribute(data, "mmedcolcount").value_or(1));
-    cells.majorStrideBits =
-        static_cast<int>(numberAttribute(data, "mmedmajorstridebits").value_or(0));
-    cells.minorStrideBits =
-        static_cast<int>(numberAttribute(data, "mmedminorstridebits").value_or(0));
+    cells.rows = intAttribute(data, "mmedrowcount", 1);
+    cells.columns = intAttribute(data, "mmedcolcount", 1);
+    cells.majorStrideBits = intAttribute(data, "mmedmajorstridebits", 0);
+    cells.minorStrideBits = intAttribute(data, "mmedminorstridebits", 0);
     cells.problem = addressProblem(data, header, cells);
     if (cells.problem.empty())
         cells.problem = layoutProblem(cells);
