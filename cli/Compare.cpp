@@ -1,4 +1,5 @@
 #include "Compare.h"
+#include "ChangedMaps.h"
 #include "Checksums.h"
 #include "Differences.h"
 #include "FileWalk.h"
@@ -252,18 +253,25 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
-                      bool everyRange) {
+                      bool everyRange, const std::optional<std::string>& mapsDefinition) {
+    std::optional<ChangedMaps> maps;
+    if (mapsDefinition && !(maps = readDefinition(*mapsDefinition, std::cerr)))
+        return UsageErrorOrFailure;
     const ComparedFiles compared = identifyAndCompareFiles(originalPath, tunedPath, options);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
     const bool agree = identificationsAgree(original, tuned);
-    const bool failed = original.error || tuned.error;
+    bool failed = original.error || tuned.error;
+    if (maps && !failed)
+        failed = !compareItemsOfFiles(*maps, originalPath, tunedPath, std::cerr);
     if (format == OutputFormat::Json) {
         nlohmann::ordered_json object;
         object["agree"] = agree;
         object["original"] = toJson(original, JsonShape::OneType);
         object["tuned"] = toJson(tuned, JsonShape::OneType);
         object["differences"] = toJson(compared.difference, compared.what);
+        if (maps)
+            object["maps"] = toJson(*maps);
         std::cout << jsonLine(object) << '\n';
     } else if (failed) {
         for (const FileReport* report : {&original, &tuned})
@@ -273,6 +281,8 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1, checksumRanges);
         if (compared.difference)
             printDifference(*compared.difference, compared.what, std::cout, everyRange);
+        if (maps)
+            printChangedMaps(*maps, std::cout, everyRange);
     }
     if (!standardOutputWritten())
         return UsageErrorOrFailure;

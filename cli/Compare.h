@@ -4,6 +4,7 @@
 #include "Identify.h"
 #include "Output.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -31,9 +32,12 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
 // differ (every range kept with `everyRange`), in plain text or (with
 // `format` Json) as {"agree", "original", "tuned", "differences"}. Each file
 // is read once for its identification and the comparison; an ME7 image once
-// more for its checksums, as identify() reads it.
+// more for its checksums, as identify() reads it. With `mapsDefinition`,
+// also which items of that map definition differ (ChangedMaps.h; "maps" in
+// JSON), both files read whole once more for it; a definition that cannot
+// be read ends the comparison before it starts.
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
-                      bool everyRange);
+                      bool everyRange, const std::optional<std::string>& mapsDefinition = {});
 
 } // namespace kvarnol::cli

@@ -31,6 +31,7 @@ struct Options {
     bool compare = false; // the files are ORIGINAL and TUNED
     bool checksums = false;
     bool ranges = false;
+    std::string maps; // a map definition (XDF), with --compare
     std::vector<std::string> files;
 };
 
@@ -65,7 +66,7 @@ public:
         const std::string indent(7, ' ');
         return "Usage: " + name + " [OPTIONS] FILE...\n" + indent + name +
                " --compare [--type TYPE] [--json] [--checksums] [--ranges]\n" + indent +
-               std::string(name.size() + 1, ' ') + "ORIGINAL TUNED\n";
+               std::string(name.size() + 1, ' ') + "[--maps DEFINITION.xdf] ORIGINAL TUNED\n";
     }
 
     std::string make_option_opts(const CLI::Option* option) const override {
@@ -152,6 +153,20 @@ constexpr const char* outputHelp = R"help(Output:
   range kept, "what" for each of them in turn; "agree" is false also when
   only the tuned file's checksums fail; "differences" is null when a file
   could not be read.
+  With --maps DEFINITION.xdf, a map definition in XDF of the files'
+  software, then "Changed maps (DEFINITION.xdf): N of M" and a line for each
+  item of the definition whose values differ: its title, its kind (table,
+  constant or flag), how many of its cells changed ("12 of 256 cells"),
+  the largest change "before → after" with its unit and the axes that
+  changed (with --ranges every changed cell under it); then "Differing
+  bytes that no map covers: N in M ranges" and those ranges. With --json,
+  "maps": {"definition": PATH, "items": [{"title", "category", "kind",
+  "first", "last", "rows", "columns", "cells", "cells_changed",
+  "axes_changed", "changes": [{"row", "column", "x", "y", "before",
+  "after"}]}], "not_placed": N, "unnamed": [{"first", "last", "what"}]},
+  positions 1-based; null when a file could not be read. A definition
+  that cannot be read gives "DEFINITION.xdf: line L, column C: MESSAGE"
+  and exit status 2.
   A folder that cannot be read, with -r, is told like a file that fails; a
   folder given without -r, also to --compare, gives "FOLDER: error: is a
   folder (use -r to walk it)". On a terminal, a file name with control
@@ -163,9 +178,9 @@ constexpr const char* outputHelp = R"help(Output:
 Combining options:
   Options go before or after the files. --json and --csv exclude each other.
   --compare takes two files, ORIGINAL and TUNED, and of the options --type,
-  --json, --checksums and --ranges only. --all excludes --type. --include
-  needs -r; it narrows the files found in folders, not the files named.
-  --ranges needs --compare.
+  --json, --checksums, --ranges and --maps only. --all excludes --type.
+  --include needs -r; it narrows the files found in folders, not the files
+  named. --ranges and --maps need --compare.
 
 Numbers:
   hardware  the control unit maker's hardware number, 0261... or 0281...
@@ -227,6 +242,11 @@ Given describeOptions(CLI::App& app, Options& options) {
                  "With --compare, list every range of differing\n"
                  "bytes that is kept, not only the first 20")
         ->needs(compare);
+    app.add_option("--maps", options.maps,
+                   "With --compare, tell which items of the map\n"
+                   "definition (XDF) the two files differ in")
+        ->type_name("DEFINITION")
+        ->needs(compare);
     app.add_option("FILE", options.files,
                    "Control-unit files (.BIN) to identify, and with -r\n"
                    "folders")
@@ -273,7 +293,9 @@ ExitStatus run(const Options& options, const Given& given) {
     const bool checksumRanges = options.checksums || identify.contextBytes.has_value();
     if (options.compare)
         return runCompare(options.files[0], options.files[1], identify, outputFormat(options),
-                          checksumRanges, options.ranges);
+                          checksumRanges, options.ranges,
+                          options.maps.empty() ? std::nullopt
+                                               : std::optional<std::string>(options.maps));
 
     BatchOptions batch;
     batch.arguments = options.files;

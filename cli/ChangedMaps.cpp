@@ -1,0 +1,207 @@
+#include "ChangedMaps.h"
+#include "Differences.h"
+#include "XdfReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <sstream>
+
+namespace kvarnol::cli {
+
+namespace {
+
+std::vector<std::uint8_t> readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw std::runtime_error(path + ": " + std::strerror(errno));
+    return bytes;
+}
+
+std::string_view kindName(maps::ItemKind kind) {
+    switch (kind) {
+    case maps::ItemKind::Table:
+        return "table";
+    case maps::ItemKind::Constant:
+        return "constant";
+    case maps::ItemKind::Flag:
+        break;
+    }
+    return "flag";
+}
+
+// A value as the definition shows it: with its decimal places.
+std::string shown(double value, int decimals) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(std::clamp(decimals, 0, 9)) << value;
+    return text.str();
+}
+
+// An axis's value, whose decimal places the definition does not keep: six
+// significant digits at most.
+std::string axisValue(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string withUnits(const std::string& value, const std::string& units) {
+    return units.empty() ? value : value + " " + units;
+}
+
+std::string beforeAndAfter(const maps::ItemChange& change, const maps::CellChange& cell) {
+    const int decimals = change.valuesUnavailable.empty() ? change.item->decimals : 0;
+    const std::string units = change.valuesUnavailable.empty() ? change.item->units : "";
+    return withUnits(shown(cell.before, decimals) + " → " + shown(cell.after, decimals), units);
+}
+
+const maps::CellChange& largestChange(const maps::ItemChange& change) {
+    return *std::max_element(change.changes.begin(), change.changes.end(),
+                             [](const maps::CellChange& a, const maps::CellChange& b) {
+                                 return std::abs(a.after - a.before) < std::abs(b.after - b.before);
+                             });
+}
+
+// "KFZW  table  12 of 192 cells  largest 30.00 → 33.75 grad KW  axis x
+// changed".
+std::string itemLine(const maps::ItemChange& change) {
+    std::string line = change.item->title + "  " + std::string(kindName(change.item->kind)) + "  " +
+                       std::to_string(change.cellsChanged) + " of " + std::to_string(change.cells) +
+                       (change.cells == 1 ? " cell" : " cells");
+    if (!change.changes.empty())
+        line += "  " + beforeAndAfter(change, largestChange(change));
+    for (const std::string& axis : change.axesChanged)
+        line += "  axis " + axis + " changed";
+    if (!change.valuesUnavailable.empty())
+        line += "  (stored numbers: " + change.valuesUnavailable + ")";
+    return line;
+}
+
+// "row 3, column 4 (x 2000, y 50): 10.50 → 12.00 grad KW".
+std::string cellLine(const maps::ItemChange& change, const maps::CellChange& cell) {
+    std::string line =
+        "row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column);
+    std::string axes;
+    if (cell.x)
+        axes += "x " + axisValue(*cell.x);
+    if (cell.y)
+        axes += std::string(axes.empty() ? "" : ", ") + "y " + axisValue(*cell.y);
+    if (!axes.empty())
+        line += " (" + axes + ")";
+    return line + ": " + beforeAndAfter(change, cell);
+}
+
+void printUncovered(const maps::MapChanges& changes, std::ostream& out, bool everyRange) {
+    if (changes.uncovered.empty())
+        return;
+    out << "Differing bytes that no map covers: " << changes.uncoveredBytes << " in "
+        << changes.uncovered.size() << (changes.uncovered.size() == 1 ? " range" : " ranges")
+        << '\n';
+    const std::size_t listed =
+        everyRange ? changes.uncovered.size() : std::min(changes.uncovered.size(), rangesListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const ByteRange& range = changes.uncovered[i];
+        out << "  " << hexRange(range) << "  " << range.length()
+            << (range.length() == 1 ? " byte" : " bytes") << '\n';
+    }
+    if (listed < changes.uncovered.size())
+        out << "  … " << changes.uncovered.size() - listed << " more\n";
+}
+
+nlohmann::ordered_json optionalNumber(const std::optional<double>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json toJson(const maps::ItemChange& change) {
+    nlohmann::ordered_json item;
+    item["title"] = change.item->title;
+    item["category"] = change.item->categories.empty()
+                           ? nlohmann::ordered_json(nullptr)
+                           : nlohmann::ordered_json(change.item->categories.front());
+    item["kind"] = kindName(change.item->kind);
+    item["first"] = change.place.first;
+    item["last"] = change.place.last;
+    item["rows"] = change.rows;
+    item["columns"] = change.columns;
+    item["cells"] = change.cells;
+    item["cells_changed"] = change.cellsChanged;
+    item["axes_changed"] = change.axesChanged;
+    auto cells = nlohmann::ordered_json::array();
+    for (const maps::CellChange& cell : change.changes)
+        cells.push_back({{"row", cell.row},
+                         {"column", cell.column},
+                         {"x", optionalNumber(cell.x)},
+                         {"y", optionalNumber(cell.y)},
+                         {"before", cell.before},
+                         {"after", cell.after}});
+    item["changes"] = std::move(cells);
+    return item;
+}
+
+} // namespace
+
+std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream& errors) {
+    try {
+        return ChangedMaps{path, maps::readXdfFile(path), std::nullopt};
+    } catch (const std::exception& error) {
+        errors << path << ": " << error.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
+                         const std::string& tunedPath, std::ostream& errors) {
+    try {
+        maps.changes =
+            maps::compareMaps(maps.definition, readWhole(originalPath), readWhole(tunedPath));
+        return true;
+    } catch (const std::exception& error) {
+        errors << error.what() << '\n';
+        return false;
+    }
+}
+
+void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell) {
+    if (!maps.changes)
+        return;
+    const maps::MapChanges& changes = *maps.changes;
+    out << "Changed maps (" << maps.definitionPath << "): " << changes.items.size() << " of "
+        << changes.itemCount << '\n';
+    for (const maps::ItemChange& change : changes.items) {
+        out << "  " << itemLine(change) << '\n';
+        if (everyCell)
+            for (const maps::CellChange& cell : change.changes)
+                out << "    " << cellLine(change, cell) << '\n';
+    }
+    if (changes.notPlaced > 0)
+        out << "Items not placed in these files: " << changes.notPlaced << '\n';
+    printUncovered(changes, out, everyCell);
+}
+
+nlohmann::ordered_json toJson(const ChangedMaps& maps) {
+    if (!maps.changes)
+        return nullptr;
+    const maps::MapChanges& changes = *maps.changes;
+    auto items = nlohmann::ordered_json::array();
+    for (const maps::ItemChange& change : changes.items)
+        items.push_back(toJson(change));
+    auto unnamed = nlohmann::ordered_json::array();
+    for (const ByteRange& range : changes.uncovered)
+        unnamed.push_back({{"first", range.first}, {"last", range.last}, {"what", nullptr}});
+    nlohmann::ordered_json object;
+    object["definition"] = maps.definitionPath;
+    object["items"] = std::move(items);
+    object["not_placed"] = changes.notPlaced;
+    object["unnamed"] = std::move(unnamed);
+    return object;
+}
+
+} // namespace kvarnol::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "MapChanges.h"
+#include "MapDefinition.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+// --compare --maps DEFINITION: which items of a map definition the two
+// files differ in.
+namespace kvarnol::cli {
+
+struct ChangedMaps {
+    std::string definitionPath;
+    maps::MapDefinition definition;
+    // Points into `definition`'s items, which a move keeps where they are
+    // and a copy does not. None until both files were compared.
+    std::optional<maps::MapChanges> changes;
+};
+
+// The definition at `path`, or nothing when it cannot be read, after
+// "DEFINITION.xdf: line L, column C: MESSAGE" (or the system's reason) to
+// `errors`.
+std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream& errors);
+
+// Reads both files whole once more and compares them item by item; false
+// after the reason to `errors` where a file cannot be read.
+bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
+                         const std::string& tunedPath, std::ostream& errors);
+
+// Once compared: "Changed maps (DEFINITION.xdf): N of M", a line per changed item (its
+// title, kind, how many of its cells changed and the largest change with
+// its unit), each changed cell under it with `everyCell`, then the
+// differing bytes that no item covers.
+void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell);
+
+// {"definition", "items": [...], "not_placed", "unnamed": [...]}; null
+// before the files were compared.
+nlohmann::ordered_json toJson(const ChangedMaps& maps);
+
+} // namespace kvarnol::cli

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a map definition describes of one software's calibration: its
+// tables, constants and flags, where each one's cells lie in the file and
+// how their stored numbers become physical values. Read from an XDF file by
+// readXdf (XdfReader.h).
+namespace kvarnol::maps {
+
+// Where a run of cells lies in the file and how each cell is stored.
+struct CellStorage {
+    // The first cell's offset in the file (0-based), the definition's base
+    // offset applied; nothing when the definition gives no usable address.
+    std::optional<std::int64_t> offset;
+    // Why the cells cannot be placed whatever the file: an address that is
+    // no number, a size the reader does not know. Empty otherwise.
+    std::string problem;
+    int elementBits = 8;
+    bool isSigned = false;
+    bool lsbFirst = false;
+    bool isFloat = false;
+    // The cells are stored column by column instead of row by row.
+    bool columnMajor = false;
+    int rows = 1;
+    int columns = 1;
+    // The distance between the starts of two rows (of two columns when
+    // column-major) and between two neighbouring cells, in bits; 0 where
+    // they lie packed.
+    int majorStrideBits = 0;
+    int minorStrideBits = 0;
+
+    int cellCount() const { return rows * columns; }
+};
+
+enum class ItemKind { Table, Constant, Flag };
+
+// Where an axis of a table takes its values from.
+enum class AxisSource {
+    None,     // neither data nor labels: the cells' indices
+    Embedded, // cells of its own in the file
+    Linked,   // the values of another table (linkedId)
+    Labels,   // texts written in the definition
+};
+
+struct Axis {
+    AxisSource source = AxisSource::None;
+    int count = 0;
+    CellStorage cells;
+    std::string equation = "X";
+    std::string units;
+    std::uint32_t linkedId = 0;
+    std::vector<std::string> labels;
+};
+
+struct MapItem {
+    ItemKind kind = ItemKind::Table;
+    std::string title;
+    std::string description;
+    std::vector<std::string> categories;
+    std::optional<std::uint32_t> uniqueId;
+    CellStorage cells;
+    // The physical value of a stored number X; a flag has none.
+    std::string equation = "X";
+    std::string units;
+    int decimals = 0;
+    // A flag: the bits of its stored number that are the flag.
+    std::uint32_t mask = 0;
+    // A table's axes: x along its columns, y along its rows.
+    Axis x;
+    Axis y;
+};
+
+struct MapDefinition {
+    std::string title;
+    std::vector<MapItem> items;
+
+    // The table whose uniqueid is `id`, the first of them when several
+    // share it; nothing when none does.
+    const MapItem* tableWithId(std::uint32_t id) const;
+};
+
+} // namespace kvarnol::maps

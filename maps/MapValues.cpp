@@ -1,0 +1,148 @@
+#include "MapValues.h"
+#include "Scaling.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace kvarnol::maps {
+
+namespace {
+
+std::string hex(std::int64_t value) {
+    char text[24];
+    const auto magnitude = static_cast<unsigned long long>(value < 0 ? -value : value);
+    std::snprintf(text, sizeof text, "%s0x%llX", value < 0 ? "-" : "", magnitude);
+    return text;
+}
+
+int elementBytes(const CellStorage& cells) {
+    return cells.elementBits / 8;
+}
+
+// The distances between two cells along the minor direction (within a row,
+// or within a column when column-major) and along the major one, in bytes.
+std::int64_t minorStride(const CellStorage& cells) {
+    return cells.minorStrideBits > 0 ? cells.minorStrideBits / 8 : elementBytes(cells);
+}
+
+std::int64_t majorStride(const CellStorage& cells) {
+    const int minorCount = cells.columnMajor ? cells.rows : cells.columns;
+    return cells.majorStrideBits > 0 ? cells.majorStrideBits / 8 : minorStride(cells) * minorCount;
+}
+
+// The offset of a cell's first byte from the first cell's.
+std::int64_t cellDistance(const CellStorage& cells, int row, int column) {
+    const int major = cells.columnMajor ? column : row;
+    const int minor = cells.columnMajor ? row : column;
+    return major * majorStride(cells) + minor * minorStride(cells);
+}
+
+std::uint32_t unsignedAt(const CellStorage& cells, const std::uint8_t* bytes) {
+    std::uint32_t value = 0;
+    const int size = elementBytes(cells);
+    for (int i = 0; i < size; ++i) {
+        const int shift = cells.lsbFirst ? 8 * i : 8 * (size - 1 - i);
+        value |= static_cast<std::uint32_t>(bytes[i]) << shift;
+    }
+    return value;
+}
+
+double storedNumberAt(const CellStorage& cells, const std::uint8_t* bytes) {
+    const std::uint32_t value = unsignedAt(cells, bytes);
+    if (cells.isFloat)
+        return std::bit_cast<float>(value);
+    if (!cells.isSigned)
+        return value;
+    const int unusedBits = 32 - cells.elementBits;
+    return static_cast<std::int32_t>(value << unusedBits) >> unusedBits;
+}
+
+std::vector<double> scaled(const std::vector<double>& stored, const Scaling& scaling) {
+    std::vector<double> values;
+    values.reserve(stored.size());
+    for (const double number : stored)
+        values.push_back(scaling(number));
+    return values;
+}
+
+std::vector<double> flagValues(const std::vector<double>& stored, std::uint32_t mask) {
+    std::vector<double> values;
+    for (const double number : stored)
+        values.push_back((static_cast<std::uint32_t>(number) & mask) != 0 ? 1 : 0);
+    return values;
+}
+
+} // namespace
+
+Placement placeCells(const CellStorage& cells, std::int64_t fileSize) {
+    if (!cells.problem.empty())
+        return {std::nullopt, cells.problem};
+    const std::int64_t first = *cells.offset;
+    const std::int64_t last =
+        first + cellDistance(cells, cells.rows - 1, cells.columns - 1) + elementBytes(cells) - 1;
+    if (first < 0)
+        return {std::nullopt, "address " + hex(first) + " lies before the file's start"};
+    if (last >= fileSize)
+        return {std::nullopt, "bytes " + hex(first) + " to " + hex(last) +
+                                  " lie past the file's end (" + std::to_string(fileSize) +
+                                  " bytes)"};
+    return {ByteRange{first + 1, last + 1}, {}};
+}
+
+std::vector<double> readStoredNumbers(const CellStorage& cells,
+                                      std::span<const std::uint8_t> file) {
+    std::vector<double> numbers;
+    numbers.reserve(cells.cellCount());
+    const std::uint8_t* first = file.data() + *cells.offset;
+    for (int row = 0; row < cells.rows; ++row)
+        for (int column = 0; column < cells.columns; ++column)
+            numbers.push_back(storedNumberAt(cells, first + cellDistance(cells, row, column)));
+    return numbers;
+}
+
+std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
+                                   std::span<const std::uint8_t> file) {
+    if (axis.source == AxisSource::Linked) {
+        const MapItem* table = definition.tableWithId(axis.linkedId);
+        // The linked table's own axes play no part: an axis takes its cells.
+        if (table == nullptr || !placeItem(*table, std::ssize(file)).placed())
+            return {};
+        const Scaling scaling(table->equation);
+        if (!scaling.works())
+            return {};
+        return scaled(readStoredNumbers(table->cells, file), scaling);
+    }
+    if (axis.source != AxisSource::Embedded || !placeCells(axis.cells, std::ssize(file)).placed())
+        return {};
+    const Scaling scaling(axis.equation);
+    if (!scaling.works())
+        return {};
+    return scaled(readStoredNumbers(axis.cells, file), scaling);
+}
+
+ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
+                          std::span<const std::uint8_t> file) {
+    ItemValues out;
+    out.rows = item.cells.rows;
+    out.columns = item.cells.columns;
+    const Placement placement = placeItem(item, std::ssize(file));
+    if (!placement.placed()) {
+        out.unavailableReason = placement.notPlacedReason;
+        return out;
+    }
+    out.stored = readStoredNumbers(item.cells, file);
+    if (item.kind == ItemKind::Flag) {
+        out.values = flagValues(out.stored, item.mask);
+    } else if (const Scaling scaling(item.equation); scaling.works()) {
+        out.values = scaled(out.stored, scaling);
+    } else {
+        out.unavailableReason = scaling.problem();
+    }
+    if (item.kind == ItemKind::Table) {
+        out.x = readAxisValues(definition, item.x, file);
+        out.y = readAxisValues(definition, item.y, file);
+    }
+    return out;
+}
+
+} // namespace kvarnol::maps

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "MapDefinition.h"
+
+#include <FileDifference.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Where a definition's items lie in one file and what values they hold.
+namespace kvarnol::maps {
+
+// Where an item's cells lie in a file: their bytes, from the first cell's
+// first byte to the last cell's last, 1-based like every position in a
+// report; or why they cannot lie there.
+struct Placement {
+    std::optional<ByteRange> range;
+    std::string notPlacedReason;
+
+    bool placed() const { return range.has_value(); }
+};
+
+Placement placeCells(const CellStorage& cells, std::int64_t fileSize);
+
+inline Placement placeItem(const MapItem& item, std::int64_t fileSize) {
+    return placeCells(item.cells, fileSize);
+}
+
+// The stored numbers of cells placed in `file` (placeCells), row by row.
+std::vector<double> readStoredNumbers(const CellStorage& cells, std::span<const std::uint8_t> file);
+
+// The values of one item in one file.
+struct ItemValues {
+    int rows = 0;
+    int columns = 0;
+    // The stored numbers, row by row; empty when the item is not placed.
+    std::vector<double> stored;
+    // The physical values, row by row; for a flag 1 where its bits are set
+    // and 0 where not. Empty when not placed or the equation gives none.
+    std::vector<double> values;
+    // Why `values` is empty.
+    std::string unavailableReason;
+    // The axes' values where the axis has any (its own cells or another
+    // table's), empty otherwise.
+    std::vector<double> x;
+    std::vector<double> y;
+
+    double value(int row, int column) const { return values[row * columns + column]; }
+};
+
+ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
+                          std::span<const std::uint8_t> file);
+
+// The values of a table's axis in `file`, or none where it has no data or
+// its data cannot be read.
+std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
+                                   std::span<const std::uint8_t> file);
+
+} // namespace kvarnol::maps

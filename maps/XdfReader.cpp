@@ -1,0 +1,395 @@
+#include "XdfReader.h"
+#include "TextEncoding.h"
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace kvarnol::maps {
+
+namespace {
+
+// What the header says for the whole definition.
+struct Header {
+    // DEFAULTS: how a cell is stored where an item does not say.
+    int elementBits = 8;
+    bool isSigned = false;
+    bool lsbFirst = false;
+    bool isFloat = false;
+    // Added to every address, or subtracted (BASEOFFSET subtract="1").
+    std::int64_t baseOffset = 0;
+    std::string baseOffsetProblem;
+    std::map<std::int64_t, std::string> categories;
+};
+
+// EMBEDDEDDATA mmedtypeflags, as public descriptions of the format give
+// them and as the real definitions confirm for the first two (the values
+// of a gearbox controller's 16-bit cells read right only LSB first, those
+// of signed ME7 ignition maps only signed). Column-major and float cells
+// are rarer and not seen in the definitions at hand.
+constexpr std::int64_t signedFlag = 0x01;
+constexpr std::int64_t lsbFirstFlag = 0x02;
+constexpr std::int64_t columnMajorFlag = 0x04;
+constexpr std::int64_t floatFlag = 0x10000;
+
+// Addresses and base offsets beyond this lie past any file; keeping them
+// out keeps the sums of places far from overflowing.
+constexpr std::int64_t farthestAddress = std::int64_t{1} << 48;
+
+// More rows or columns, or cells, than any control unit's table has: a
+// count that is no count, kept from being multiplied into sizes.
+constexpr int mostCellsAlong = 65535;
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A whole number in hex ("0x3FD8") or decimal ("16384"), nothing else
+// around it but blanks.
+std::optional<std::int64_t> parseNumber(std::string_view text) {
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<std::int64_t> numberAttribute(pugi::xml_node node, const char* name) {
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        return std::nullopt;
+    return parseNumber(attribute.value());
+}
+
+// A size or count: a number too large for one stands as -1, which no
+// layout accepts (layoutProblem).
+int sizeOrCount(std::optional<std::int64_t> number, int otherwise) {
+    if (!number)
+        return otherwise;
+    return *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number) : -1;
+}
+
+int intAttribute(pugi::xml_node node, const char* name, int otherwise) {
+    return sizeOrCount(numberAttribute(node, name), otherwise);
+}
+
+std::string childText(pugi::xml_node node, const char* name) {
+    return std::string(trimmed(node.child(name).text().get()));
+}
+
+int childNumber(pugi::xml_node node, const char* name, int otherwise) {
+    return sizeOrCount(parseNumber(node.child(name).text().get()), otherwise);
+}
+
+std::string equationOf(pugi::xml_node node) {
+    const std::string equation(trimmed(node.child("MATH").attribute("equation").value()));
+    return equation.empty() ? "X" : equation;
+}
+
+void readBaseOffset(pugi::xml_node header, Header& out) {
+    std::string text;
+    bool subtract = false;
+    if (const pugi::xml_node element = header.child("BASEOFFSET")) {
+        text = element.attribute("offset").value();
+        subtract = numberAttribute(element, "subtract").value_or(0) == 1;
+    } else if (const pugi::xml_node element = header.child("baseoffset")) {
+        text = element.text().get();
+    } else {
+        return;
+    }
+    const auto offset = parseNumber(text);
+    if (!offset)
+        out.baseOffsetProblem = "base offset \"" + text + "\" is not a number";
+    else if (*offset < -farthestAddress || *offset > farthestAddress)
+        out.baseOffsetProblem = "base offset \"" + text + "\" lies past any file";
+    else
+        out.baseOffset = subtract ? -*offset : *offset;
+}
+
+Header readHeader(pugi::xml_node header) {
+    Header out;
+    const pugi::xml_node defaults = header.child("DEFAULTS");
+    out.elementBits = intAttribute(defaults, "datasizeinbits", 8);
+    out.isSigned = numberAttribute(defaults, "signed").value_or(0) != 0;
+    out.lsbFirst = numberAttribute(defaults, "lsbfirst").value_or(0) != 0;
+    out.isFloat = numberAttribute(defaults, "float").value_or(0) != 0;
+    readBaseOffset(header, out);
+    for (const pugi::xml_node category : header.children("CATEGORY"))
+        if (const auto index = numberAttribute(category, "index"))
+            out.categories[*index] = category.attribute("name").value();
+    return out;
+}
+
+void readStorageFlags(pugi::xml_node data, const Header& header, CellStorage& cells) {
+    const auto flags = numberAttribute(data, "mmedtypeflags");
+    if (!flags) {
+        cells.isSigned = header.isSigned;
+        cells.lsbFirst = header.lsbFirst;
+        cells.isFloat = header.isFloat;
+        return;
+    }
+    cells.isSigned = (*flags & signedFlag) != 0;
+    cells.lsbFirst = (*flags & lsbFirstFlag) != 0;
+    cells.columnMajor = (*flags & columnMajorFlag) != 0;
+    cells.isFloat = (*flags & floatFlag) != 0;
+}
+
+// Why cells of this size and these strides cannot be read, or nothing.
+std::string layoutProblem(const CellStorage& cells) {
+    const bool knownSize =
+        cells.elementBits == 8 || cells.elementBits == 16 || cells.elementBits == 32;
+    if (!knownSize || (cells.isFloat && cells.elementBits != 32))
+        return "cells of " + std::to_string(cells.elementBits) + " bits";
+    if (cells.majorStrideBits < 0 || cells.majorStrideBits % 8 != 0 || cells.minorStrideBits < 0 ||
+        cells.minorStrideBits % 8 != 0)
+        return "strides of " + std::to_string(cells.majorStrideBits) + " and " +
+               std::to_string(cells.minorStrideBits) + " bits";
+    if (cells.rows < 1 || cells.columns < 1 || cells.rows > mostCellsAlong ||
+        cells.columns > mostCellsAlong ||
+        std::int64_t{cells.rows} * cells.columns > mostCellsAlong * 256)
+        return std::to_string(cells.rows) + " rows of " + std::to_string(cells.columns) + " cells";
+    return {};
+}
+
+std::string addressProblem(pugi::xml_node data, const Header& header, CellStorage& cells) {
+    const pugi::xml_attribute address = data.attribute("mmedaddress");
+    if (!address)
+        return "no address";
+    const auto parsed = parseNumber(address.value());
+    if (!parsed)
+        return std::string("address \"") + address.value() + "\" is not a number";
+    if (!header.baseOffsetProblem.empty())
+        return header.baseOffsetProblem;
+    if (*parsed < -farthestAddress || *parsed > farthestAddress)
+        return std::string("address \"") + address.value() + "\" lies past any file";
+    cells.offset = *parsed + header.baseOffset;
+    return {};
+}
+
+CellStorage readCells(pugi::xml_node data, const Header& header) {
+    CellStorage cells;
+    if (!data) {
+        cells.problem = "no data";
+        return cells;
+    }
+    cells.elementBits = intAttribute(data, "mmedelementsizebits", header.elementBits);
+    readStorageFlags(data, header, cells);
+    cells.rows = intAttribute(data, "mmedrowcount", 1);
+    cells.columns = intAttribute(data, "mmedcolcount", 1);
+    cells.majorStrideBits = intAttribute(data, "mmedmajorstridebits", 0);
+    cells.minorStrideBits = intAttribute(data, "mmedminorstridebits", 0);
+    cells.problem = addressProblem(data, header, cells);
+    if (cells.problem.empty())
+        cells.problem = layoutProblem(cells);
+    return cells;
+}
+
+// An axis's cells: `count` values one after another, the major stride
+// between them where it is given (the definitions at hand give the
+// element's size).
+CellStorage readAxisCells(pugi::xml_node data, const Header& header, int count) {
+    CellStorage cells = readCells(data, header);
+    cells.rows = count;
+    cells.columns = 1;
+    cells.columnMajor = false;
+    if (cells.problem.empty())
+        cells.problem = layoutProblem(cells);
+    return cells;
+}
+
+// embedinfo type 1: the axis's own cells; type 3: another table's values
+// (linkobjid, that table's uniqueid). An axis without embedinfo that has
+// labels shows them even where it also carries an address, as the editors
+// show it; without labels its address serves.
+AxisSource axisSource(pugi::xml_node axis) {
+    const pugi::xml_node embedInfo = axis.child("embedinfo");
+    const auto type = numberAttribute(embedInfo, "type");
+    const bool hasAddress = axis.child("EMBEDDEDDATA").attribute("mmedaddress");
+    if (type == 3 && numberAttribute(embedInfo, "linkobjid"))
+        return AxisSource::Linked;
+    if (axis.child("LABEL"))
+        return type == 1 && hasAddress ? AxisSource::Embedded : AxisSource::Labels;
+    return hasAddress && (!type || type == 1) ? AxisSource::Embedded : AxisSource::None;
+}
+
+std::vector<std::string> labelsOf(pugi::xml_node axis) {
+    std::vector<std::string> labels;
+    for (const pugi::xml_node label : axis.children("LABEL")) {
+        const auto index = numberAttribute(label, "index");
+        if (!index || *index < 0 || *index > 65535)
+            continue;
+        if (labels.size() <= static_cast<std::size_t>(*index))
+            labels.resize(*index + 1);
+        labels[*index] = label.attribute("value").value();
+    }
+    return labels;
+}
+
+Axis readAxis(pugi::xml_node axis, const Header& header, int cellsAlong) {
+    Axis out;
+    if (!axis)
+        return out;
+    out.source = axisSource(axis);
+    out.count = childNumber(axis, "indexcount", cellsAlong);
+    out.units = childText(axis, "units");
+    out.equation = equationOf(axis);
+    if (out.source == AxisSource::Embedded)
+        out.cells = readAxisCells(axis.child("EMBEDDEDDATA"), header, out.count);
+    else if (out.source == AxisSource::Linked)
+        out.linkedId =
+            static_cast<std::uint32_t>(*numberAttribute(axis.child("embedinfo"), "linkobjid"));
+    else if (out.source == AxisSource::Labels)
+        out.labels = labelsOf(axis);
+    return out;
+}
+
+// CATEGORYMEM counts the header's CATEGORY indices from 1: the ME7
+// definition at hand puts its code patches, category index 2, in
+// category 3.
+std::vector<std::string> categoriesOf(pugi::xml_node item, const Header& header) {
+    std::vector<std::string> names;
+    for (const pugi::xml_node member : item.children("CATEGORYMEM")) {
+        const auto category = numberAttribute(member, "category");
+        if (!category)
+            continue;
+        const auto found = header.categories.find(*category - 1);
+        names.push_back(found != header.categories.end() ? found->second
+                                                         : std::to_string(*category));
+    }
+    return names;
+}
+
+MapItem readCommon(pugi::xml_node node, ItemKind kind, const Header& header) {
+    MapItem item;
+    item.kind = kind;
+    item.title = childText(node, "title");
+    item.description = childText(node, "description");
+    item.categories = categoriesOf(node, header);
+    if (const auto id = numberAttribute(node, "uniqueid"))
+        item.uniqueId = static_cast<std::uint32_t>(*id);
+    return item;
+}
+
+pugi::xml_node axisNamed(pugi::xml_node table, const char* id) {
+    return table.find_child_by_attribute("XDFAXIS", "id", id);
+}
+
+MapItem readTable(pugi::xml_node node, const Header& header) {
+    MapItem item = readCommon(node, ItemKind::Table, header);
+    const pugi::xml_node z = axisNamed(node, "z");
+    item.cells = readCells(z.child("EMBEDDEDDATA"), header);
+    item.equation = equationOf(z);
+    item.units = childText(z, "units");
+    item.decimals = childNumber(z, "decimalpl", 0);
+    item.x = readAxis(axisNamed(node, "x"), header, item.cells.columns);
+    item.y = readAxis(axisNamed(node, "y"), header, item.cells.rows);
+    return item;
+}
+
+// A constant or a flag: one cell, whatever counts its data gives.
+MapItem readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header) {
+    MapItem item = readCommon(node, kind, header);
+    item.cells = readCells(node.child("EMBEDDEDDATA"), header);
+    item.cells.rows = 1;
+    item.cells.columns = 1;
+    item.equation = equationOf(node);
+    item.units = childText(node, "units");
+    item.decimals = childNumber(node, "decimalpl", 0);
+    item.mask =
+        static_cast<std::uint32_t>(parseNumber(node.child("mask").text().get()).value_or(0));
+    if (kind == ItemKind::Flag && item.mask == 0 && item.cells.problem.empty())
+        item.cells.problem = "no mask";
+    return item;
+}
+
+// pugixml tells where parsing stopped as a byte offset: as a line and a
+// column of characters, both from 1, the way an editor shows them.
+std::pair<int, int> lineAndColumn(std::string_view text, std::ptrdiff_t offset) {
+    int line = 1;
+    int column = 1;
+    for (std::ptrdiff_t at = 0; at < offset && at < static_cast<std::ptrdiff_t>(text.size());
+         ++at) {
+        const auto byte = static_cast<std::uint8_t>(text[at]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+} // namespace
+
+XdfError::XdfError(int line, int column, const std::string& message)
+    : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + message),
+      line_(line), column_(column) {}
+
+MapDefinition readXdf(std::string_view bytes) {
+    // Definitions in the wild are UTF-8 or, without a declaration that
+    // says so, Windows-1252; a text that is no valid UTF-8 is taken for the
+    // latter. The whole text is made UTF-8 before parsing, so that texts
+    // and entities (&#176;) come out in one encoding.
+    const std::string text = isValidUtf8(bytes) ? std::string(bytes) : utf8FromCp1252(bytes);
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        const auto [line, column] = lineAndColumn(text, parsed.offset);
+        throw XdfError(line, column, parsed.description());
+    }
+    const pugi::xml_node root = document.child("XDFFORMAT");
+    if (!root)
+        throw XdfError(1, 1, "no XDFFORMAT element");
+    const pugi::xml_node headerNode = root.child("XDFHEADER");
+    const Header header = readHeader(headerNode);
+
+    MapDefinition definition;
+    definition.title = childText(headerNode, "deftitle");
+    for (const pugi::xml_node node : root.children()) {
+        const std::string_view name = node.name();
+        if (name == "XDFTABLE")
+            definition.items.push_back(readTable(node, header));
+        else if (name == "XDFCONSTANT")
+            definition.items.push_back(readSingleCell(node, ItemKind::Constant, header));
+        else if (name == "XDFFLAG")
+            definition.items.push_back(readSingleCell(node, ItemKind::Flag, header));
+    }
+    return definition;
+}
+
+MapDefinition readXdfFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw std::runtime_error(std::strerror(errno));
+    return readXdf(bytes.str());
+}
+
+} // namespace kvarnol::maps

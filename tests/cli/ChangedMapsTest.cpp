@@ -1,0 +1,115 @@
+// kvarnol-id --compare --maps: which items of a map definition two files
+// differ in.
+
+#include "RealFirmware.h"
+#include "TempFolder.h"
+#include "ToolFixtures.h"
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A 2x2 table at 0-3 with its x axis at 4-5, a constant at 6, and a flag
+// at 7.
+const std::string definition = R"(<XDFFORMAT version="1.60">
+<XDFHEADER><deftitle>t</deftitle><CATEGORY index="0x0" name="Fuel" /></XDFHEADER>
+<XDFTABLE uniqueid="0x1"><title>Injection</title><CATEGORYMEM index="0" category="1" />
+<XDFAXIS id="x"><EMBEDDEDDATA mmedaddress="4" /><indexcount>2</indexcount>
+<embedinfo type="1" /><MATH equation="X*100" /></XDFAXIS>
+<XDFAXIS id="z"><EMBEDDEDDATA mmedaddress="0" mmedrowcount="2" mmedcolcount="2" />
+<units>ms</units><decimalpl>1</decimalpl><MATH equation="X/2" /></XDFAXIS></XDFTABLE>
+<XDFCONSTANT><title>Limit</title><EMBEDDEDDATA mmedaddress="6" /><units>km/h</units>
+<MATH equation="X" /></XDFCONSTANT>
+<XDFFLAG><title>Switch</title><EMBEDDEDDATA mmedaddress="7" /><mask>0x1</mask></XDFFLAG>
+</XDFFORMAT>
+)";
+
+struct MapsFixture {
+    TempFolder folder;
+    std::string xdf = folder.write("def.xdf", definition);
+    std::string original =
+        folder.write("original.bin", std::string("\x02\x04\x06\x08\x01\x02\x50\x00"
+                                                 "\x00\x00",
+                                                 10));
+    std::string tuned = folder.write("tuned.bin", std::string("\x02\x04\x06\x0A\x01\x02\x1E\x00"
+                                                              "\x00\x07",
+                                                              10));
+};
+
+TEST(KvarnolIdMaps, ListsTheChangedItemsAndTheBytesNoItemCovers) {
+    const MapsFixture files;
+    const ProgramRun run =
+        runKvarnolId({"--compare", "--maps", files.xdf, files.original, files.tuned});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("Changed maps (" + files.xdf +
+                           "): 2 of 3\n"
+                           "  Injection  table  1 of 4 cells  4.0 → 5.0 ms\n"
+                           "  Limit  constant  1 of 1 cell  80 → 30 km/h\n"
+                           "Differing bytes that no map covers: 1 in 1 range\n"
+                           "  0x000009–0x000009  1 byte\n"),
+              std::string::npos)
+        << run.out;
+
+    const ProgramRun everyCell =
+        runKvarnolId({"--compare", "--ranges", "--maps", files.xdf, files.original, files.tuned});
+    EXPECT_NE(everyCell.out.find("  Injection  table  1 of 4 cells  4.0 → 5.0 ms\n"
+                                 "    row 2, column 2 (x 200): 4.0 → 5.0 ms\n"),
+              std::string::npos)
+        << everyCell.out;
+}
+
+TEST(KvarnolIdMaps, GivesTheChangesInJson) {
+    const MapsFixture files;
+    const auto json = jsonLines(
+        runKvarnolId({"--compare", "--json", "--maps", files.xdf, files.original, files.tuned})
+            .out);
+    ASSERT_EQ(json.size(), 1u);
+    const auto& maps = json[0]["maps"];
+    EXPECT_EQ(maps["definition"], files.xdf);
+    EXPECT_EQ(maps["not_placed"], 0);
+    ASSERT_EQ(maps["items"].size(), 2u);
+    const auto& table = maps["items"][0];
+    EXPECT_EQ(table["title"], "Injection");
+    EXPECT_EQ(table["category"], "Fuel");
+    EXPECT_EQ(table["kind"], "table");
+    EXPECT_EQ(table["first"], 1);
+    EXPECT_EQ(table["last"], 4);
+    EXPECT_EQ(table["cells_changed"], 1);
+    EXPECT_EQ(table["changes"][0]["row"], 2);
+    EXPECT_EQ(table["changes"][0]["x"], 200.0);
+    EXPECT_EQ(table["changes"][0]["y"], nullptr);
+    EXPECT_EQ(table["changes"][0]["before"], 4.0);
+    EXPECT_EQ(table["changes"][0]["after"], 5.0);
+    EXPECT_EQ(maps["unnamed"][0]["first"], 10);
+    EXPECT_EQ(maps["unnamed"][0]["what"], nullptr);
+}
+
+TEST(KvarnolIdMaps, EndsWithTheLineAndColumnOfADefinitionThatIsNoXml) {
+    const MapsFixture files;
+    const std::string broken =
+        files.folder.write("broken.xdf", "<XDFFORMAT>\n <a>\n</XDFFORMAT>\n");
+    const ProgramRun run =
+        runKvarnolId({"--compare", "--maps", broken, files.original, files.tuned});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, broken + ": line 3, column 3: Start-end tags mismatch\n");
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST(KvarnolIdMapsOnRealFiles, NamesTheGearboxConstantsTheTunerChanged) {
+    REAL_FIRMWARE_OR_SKIP(gearbox, "gearbox");
+    const ProgramRun run =
+        runKvarnolId({"--compare", "--maps", (gearbox / "GS20.xdf").string(),
+                      (gearbox / "GS20-base.bin").string(), (gearbox / "GS20-mod2.bin").string()});
+    EXPECT_NE(run.out.find("Changed maps (" + (gearbox / "GS20.xdf").string() +
+                           "): 2 of 828\n"
+                           "  KOMBI: Show gear in \"S\"  constant  1 of 1 cell  0.0 → 1.0\n"
+                           "  TCC: Condition1 Vehicle Speed threshold  constant  1 of 1 cell  "
+                           "80.0 → 30.0 kmh\n"),
+              std::string::npos)
+        << run.out;
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include "XdfReader.h"
+#include "MapValues.h"
+#include "RealFirmware.h"
+#include "XdfFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kvarnol;
+using namespace kvarnol::maps;
+
+namespace {
+
+const MapItem& itemTitled(const MapDefinition& definition, const std::string& title) {
+    const auto found = std::find_if(definition.items.begin(), definition.items.end(),
+                                    [&](const MapItem& item) { return item.title == title; });
+    if (found == definition.items.end())
+        throw std::runtime_error("no item " + title);
+    return *found;
+}
+
+// The first physical value of the definition's only item in `file`.
+double onlyValue(const std::string& text, const std::vector<std::uint8_t>& file) {
+    const MapDefinition definition = readXdf(text);
+    const ItemValues values = readItemValues(definition, definition.items.at(0), file);
+    if (values.values.empty())
+        throw std::runtime_error(values.unavailableReason);
+    return values.values.front();
+}
+
+} // namespace
+
+TEST(XdfReader, ReadsATableWithItsCategoryAxesAndScaling) {
+    const std::string text = xdf::definition(
+        "<XDFTABLE uniqueid=\"0x10\"><title> Ignition </title>"
+        "<description>Angle</description><CATEGORYMEM index=\"0\" category=\"2\" />" +
+            xdf::axis("x", "<EMBEDDEDDATA mmedaddress=\"0x0\" mmedelementsizebits=\"8\" />"
+                           "<indexcount>3</indexcount><embedinfo type=\"1\" /><units>%</units>"
+                           "<MATH equation=\"0.75*X\"/>") +
+            xdf::axis("y", "<indexcount>2</indexcount><LABEL index=\"0\" value=\"low\" />"
+                           "<LABEL index=\"1\" value=\"high\" />") +
+            xdf::axis("z", "<EMBEDDEDDATA mmedtypeflags=\"0x01\" mmedaddress=\"3\" "
+                           "mmedelementsizebits=\"8\" mmedrowcount=\"2\" mmedcolcount=\"3\" />"
+                           "<units>grad</units><decimalpl>2</decimalpl>"
+                           "<MATH equation=\"0.75*X-48.0\"/>") +
+            "</XDFTABLE>"
+            "<XDFTABLE uniqueid=\"0x11\"><title>Linked</title>" +
+            xdf::axis("x", "<embedinfo type=\"3\" linkobjid=\"0x10\" />") +
+            xdf::axis("z", "<EMBEDDEDDATA mmedaddress=\"3\" mmedcolcount=\"1\" />") + "</XDFTABLE>",
+        "<CATEGORY index=\"0x0\" name=\"Fuel\" /><CATEGORY index=\"0x1\" name=\"Timing\" />");
+    const MapDefinition definition = readXdf(text);
+    ASSERT_EQ(definition.items.size(), 2u);
+    EXPECT_EQ(definition.title, "Test");
+    const MapItem& table = definition.items[0];
+    EXPECT_EQ(table.title, "Ignition");
+    EXPECT_EQ(table.categories, std::vector<std::string>{"Timing"});
+    EXPECT_EQ(table.units, "grad");
+    EXPECT_EQ(table.decimals, 2);
+    EXPECT_EQ(table.x.source, AxisSource::Embedded);
+    EXPECT_EQ(table.y.source, AxisSource::Labels);
+    EXPECT_EQ(table.y.labels, (std::vector<std::string>{"low", "high"}));
+    EXPECT_EQ(definition.items[1].x.source, AxisSource::Linked);
+
+    const std::vector<std::uint8_t> file = {4, 8, 12, 64, 0xFF, 0x80, 0, 1, 2};
+    const ItemValues values = readItemValues(definition, table, file);
+    EXPECT_EQ(values.values, (std::vector<double>{0, -48.75, -144, -48, -47.25, -46.5}));
+    EXPECT_EQ(values.x, (std::vector<double>{3, 6, 9}));
+    EXPECT_TRUE(values.y.empty());
+    const ItemValues linked = readItemValues(definition, definition.items[1], file);
+    EXPECT_EQ(linked.x, values.values);
+    EXPECT_EQ(placeItem(table, std::ssize(file)).range, (ByteRange{4, 9}));
+}
+
+TEST(XdfReader, DecodesCellsAsStoredAndScaled) {
+    struct Case {
+        const char* data;
+        std::vector<std::uint8_t> file;
+        const char* equation;
+        double value;
+    };
+    const Case cases[] = {
+        {"mmedaddress=\"0x1\" mmedelementsizebits=\"8\"", {0, 200}, "X", 200},
+        {"mmedaddress=\"1\" mmedelementsizebits=\"8\" mmedtypeflags=\"0x01\"", {0, 200}, "X", -56},
+        {"mmedaddress=\"0\" mmedelementsizebits=\"16\" mmedtypeflags=\"0x02\"",
+         {0x34, 0x12},
+         "X",
+         0x1234},
+        {"mmedaddress=\"0\" mmedelementsizebits=\"16\"", {0x34, 0x12}, "X", 0x3412},
+        {"mmedaddress=\"0\" mmedelementsizebits=\"16\" mmedtypeflags=\"0x03\"",
+         {0xFE, 0xFF},
+         "X",
+         -2},
+        {"mmedaddress=\"0\" mmedelementsizebits=\"32\" mmedtypeflags=\"0x02\"",
+         {1, 0, 0, 0x80},
+         "X",
+         2147483649.0},
+        {"mmedaddress=\"0\" mmedelementsizebits=\"32\" mmedtypeflags=\"0x10002\"",
+         {0, 0, 0xC0, 0x3F},
+         "X",
+         1.5},
+        {"mmedaddress=\"0\"", {192}, "X/128", 1.5},
+        {"mmedaddress=\"0\"", {100}, "(X-64)*0.5", 18},
+        {"mmedaddress=\"0\"", {100}, "x*2", 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(onlyValue(xdf::definition(xdf::constant("c", c.data, c.equation)), c.file),
+                  c.value)
+            << c.data << " " << c.equation;
+}
+
+TEST(XdfReader, AppliesTheHeadersDefaultsAndBaseOffset) {
+    const std::vector<std::uint8_t> file = {0, 0, 0x34, 0x12, 0, 0};
+    const std::string item = xdf::constant("c", "mmedaddress=\"0x12\"");
+    const std::string defaults = "<DEFAULTS datasizeinbits=\"16\" signed=\"0\" lsbfirst=\"1\" />";
+    EXPECT_EQ(onlyValue(xdf::definition(item, defaults + "<BASEOFFSET offset=\"16\" "
+                                                         "subtract=\"1\" />"),
+                        file),
+              0x1234);
+    EXPECT_EQ(onlyValue(xdf::definition(xdf::constant("c", "mmedaddress=\"0\""),
+                                        defaults + "<baseoffset>0x2</baseoffset>"),
+                        file),
+              0x1234);
+    EXPECT_EQ(onlyValue(xdf::definition(xdf::constant("c", "mmedaddress=\"1\""),
+                                        defaults + "<BASEOFFSET offset=\"0x1\" subtract=\"0\" />"),
+                        file),
+              0x1234);
+}
+
+TEST(XdfReader, ReadsStridedAndColumnMajorCells) {
+    // Two rows of two 8-bit cells, every other byte, rows 5 bytes apart.
+    const std::string strided =
+        xdf::table("t", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"2\" mmedcolcount=\"2\" "
+                        "mmedmajorstridebits=\"40\" mmedminorstridebits=\"16\" />");
+    const std::vector<std::uint8_t> file = {1, 0, 2, 0, 0, 3, 0, 4, 0, 0};
+    const MapDefinition definition = readXdf(xdf::definition(strided));
+    EXPECT_EQ(readItemValues(definition, definition.items[0], file).values,
+              (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(placeItem(definition.items[0], 10).range, (ByteRange{1, 8}));
+
+    const std::string columnMajor =
+        xdf::table("t", "<EMBEDDEDDATA mmedaddress=\"0\" mmedtypeflags=\"0x04\" mmedrowcount=\"2\" "
+                        "mmedcolcount=\"3\" />");
+    const MapDefinition byColumn = readXdf(xdf::definition(columnMajor));
+    EXPECT_EQ(
+        readItemValues(byColumn, byColumn.items[0], std::vector<std::uint8_t>{1, 4, 2, 5, 3, 6})
+            .values,
+        (std::vector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(XdfReader, ReadsAFlagAsItsMaskedBits) {
+    const std::string flag = "<XDFFLAG><title>f</title><EMBEDDEDDATA mmedaddress=\"0\" "
+                             "mmedelementsizebits=\"8\" /><mask>0x04</mask></XDFFLAG>";
+    EXPECT_EQ(onlyValue(xdf::definition(flag), {0xFB}), 0);
+    EXPECT_EQ(onlyValue(xdf::definition(flag), {0x04}), 1);
+}
+
+// Each fault stays with its item, which is reported with the reason; the
+// item after it still serves.
+TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
+    struct Case {
+        std::string item;
+        std::string header;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {xdf::constant("c", "mmedaddress=\"0x1G\""), "", "address \"0x1G\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"0x10;\""), "", "address \"0x10;\" is not a number"},
+        {xdf::constant("c", "mmedelementsizebits=\"8\""), "", "no address"},
+        {xdf::constant("c", "mmedaddress=\"2\""), "<BASEOFFSET offset=\"4\" subtract=\"1\" />",
+         "address -0x2 lies before the file's start"},
+        {xdf::constant("c", "mmedaddress=\"0x3\" mmedelementsizebits=\"16\""), "",
+         "bytes 0x3 to 0x4 lie past the file's end (4 bytes)"},
+        {xdf::constant("c", "mmedaddress=\"0x7FFFFFFFFFFFFFFF\""), "",
+         "address \"0x7FFFFFFFFFFFFFFF\" lies past any file"},
+        {xdf::constant("c", "mmedaddress=\"0\" mmedelementsizebits=\"12\""), "",
+         "cells of 12 bits"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"4294967297\" />"), "",
+         "-1 rows of 1 cells"},
+        {xdf::constant("c", "mmedaddress=\"0\""), "<baseoffset>zz</baseoffset>",
+         "base offset \"zz\" is not a number"},
+        {"<XDFFLAG><title>c</title><EMBEDDEDDATA mmedaddress=\"0\" /></XDFFLAG>", "", "no mask"},
+        {"<XDFTABLE><title>c</title></XDFTABLE>", "", "no data"},
+    };
+    const std::string good = xdf::constant("good", "mmedaddress=\"1\"");
+    for (const Case& c : cases) {
+        const MapDefinition definition = readXdf(xdf::definition(c.item + good, c.header));
+        ASSERT_EQ(definition.items.size(), 2u) << c.reason;
+        const Placement placement = placeItem(definition.items[0], 4);
+        EXPECT_FALSE(placement.placed()) << c.reason;
+        EXPECT_EQ(placement.notPlacedReason, c.reason);
+        if (c.header.empty()) {
+            EXPECT_TRUE(placeItem(definition.items[1], 4).placed()) << c.reason;
+        }
+    }
+}
+
+TEST(XdfReader, KeepsTheCellsOfAnEquationItCannotEvaluate) {
+    const MapDefinition definition =
+        readXdf(xdf::definition(xdf::constant("c", "mmedaddress=\"0\"", "X*(2")));
+    const ItemValues values = readItemValues(definition, definition.items[0], {{7}});
+    EXPECT_TRUE(values.values.empty());
+    EXPECT_EQ(values.stored, std::vector<double>{7});
+    EXPECT_NE(values.unavailableReason.find("equation \"X*(2\""), std::string::npos)
+        << values.unavailableReason;
+}
+
+TEST(XdfReader, TakesTextThatIsNoUtf8ForWindows1252) {
+    // A degree sign as byte 0xB0 and a euro sign as 0x80, no declaration.
+    const std::string cp1252 = xdf::definition(xdf::constant("Temp \xB0"
+                                                             "C \x80",
+                                                             "mmedaddress=\"0\"", "X",
+                                                             "<units>\xB0"
+                                                             "C</units>"));
+    const MapDefinition fromCp1252 = readXdf(cp1252);
+    EXPECT_EQ(fromCp1252.items[0].title, "Temp \u00B0C \u20AC");
+    EXPECT_EQ(fromCp1252.items[0].units, "\u00B0C");
+
+    const MapDefinition fromUtf8 = readXdf(xdf::definition(
+        xdf::constant("Temp \u00B0C &#176;", "mmedaddress=\"0\"", "X", "<units>\u00B0C</units>")));
+    EXPECT_EQ(fromUtf8.items[0].title, "Temp \u00B0C \u00B0");
+    EXPECT_EQ(fromUtf8.items[0].units, "\u00B0C");
+}
+
+TEST(XdfReader, TellsTheLineAndColumnWhereTheXmlBreaks) {
+    const std::string broken = "<XDFFORMAT>\n  <XDFHEADER>\n  \xB0<title>x</XDFHEADER>\n";
+    try {
+        readXdf(broken);
+        FAIL() << "no error";
+    } catch (const XdfError& error) {
+        EXPECT_EQ(error.line(), 3);
+        EXPECT_EQ(error.column(), 14);
+        EXPECT_EQ(std::string(error.what()).rfind("line 3, column 14: ", 0), 0u) << error.what();
+    }
+    EXPECT_THROW(readXdf("<other/>"), XdfError);
+    EXPECT_THROW(readXdf(""), XdfError);
+}
+
+TEST(XdfReaderOnRealFiles, ReadsTheGearboxControllersValues) {
+    REAL_FIRMWARE_OR_SKIP(xdfPath, "gearbox/GS20.xdf");
+    const MapDefinition definition = readXdfFile(xdfPath);
+    const auto base = realfirmware::readBytes(*xdfPathFolder / "gearbox/GS20-base.bin");
+    const auto mod2 = realfirmware::readBytes(*xdfPathFolder / "gearbox/GS20-mod2.bin");
+    const MapItem& speed = itemTitled(definition, "TCC: Condition1 Vehicle Speed threshold");
+    EXPECT_EQ(readItemValues(definition, speed, base).values, std::vector<double>{80});
+    EXPECT_EQ(readItemValues(definition, speed, mod2).values, std::vector<double>{30});
+    const MapItem& gear = itemTitled(definition, "KOMBI: Show gear in \"S\"");
+    EXPECT_EQ(readItemValues(definition, gear, base).values, std::vector<double>{0});
+    EXPECT_EQ(readItemValues(definition, gear, mod2).values, std::vector<double>{1});
+}
+
+TEST(XdfReaderOnRealFiles, PlacesEveryItemOfTheMe7Definition) {
+    REAL_FIRMWARE_OR_SKIP(xdfPath, "me7/8D0907551M.xdf");
+    const MapDefinition definition = readXdfFile(xdfPath);
+    EXPECT_EQ(definition.title, "8D0907551M");
+    EXPECT_EQ(definition.items.size(), 476u);
+    for (const MapItem& item : definition.items)
+        EXPECT_TRUE(placeItem(item, 1024 * 1024).placed()) << item.title;
+    const MapItem& kfzw = itemTitled(definition, "KFZW");
+    EXPECT_EQ(kfzw.categories, std::vector<std::string>{"Timing"});
+    EXPECT_EQ(kfzw.units, "grad KW");
+}
