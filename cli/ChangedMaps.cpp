@@ -99,7 +99,8 @@ std::string cellLine(const maps::ItemChange& change, const maps::CellChange& cel
     return line + ": " + beforeAndAfter(change, cell);
 }
 
-void printUncovered(const maps::MapChanges& changes, std::ostream& out, bool everyRange) {
+void printUncovered(const maps::MapChanges& changes, std::span<const std::optional<PlaceKind>> what,
+                    std::ostream& out, bool everyRange) {
     if (changes.uncovered.empty())
         return;
     out << "Differing bytes that no map covers: " << changes.uncoveredBytes << " in "
@@ -110,7 +111,10 @@ void printUncovered(const maps::MapChanges& changes, std::ostream& out, bool eve
     for (std::size_t i = 0; i < listed; ++i) {
         const ByteRange& range = changes.uncovered[i];
         out << "  " << hexRange(range) << "  " << range.length()
-            << (range.length() == 1 ? " byte" : " bytes") << '\n';
+            << (range.length() == 1 ? " byte" : " bytes");
+        if (i < what.size() && what[i])
+            out << "  " << placeKindId(*what[i]);
+        out << '\n';
     }
     if (listed < changes.uncovered.size())
         out << "  … " << changes.uncovered.size() - listed << " more\n";
@@ -183,7 +187,7 @@ void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell
     }
     if (changes.notPlaced > 0)
         out << "Items not placed in these files: " << changes.notPlaced << '\n';
-    printUncovered(changes, out, everyCell);
+    printUncovered(changes, maps.uncoveredWhat, out, everyCell);
 }
 
 nlohmann::ordered_json toJson(const ChangedMaps& maps) {
@@ -194,8 +198,14 @@ nlohmann::ordered_json toJson(const ChangedMaps& maps) {
     for (const maps::ItemChange& change : changes.items)
         items.push_back(toJson(change));
     auto unnamed = nlohmann::ordered_json::array();
-    for (const ByteRange& range : changes.uncovered)
-        unnamed.push_back({{"first", range.first}, {"last", range.last}, {"what", nullptr}});
+    for (std::size_t i = 0; i < changes.uncovered.size(); ++i) {
+        const ByteRange& range = changes.uncovered[i];
+        const auto& kind = i < maps.uncoveredWhat.size() ? maps.uncoveredWhat[i] : std::nullopt;
+        unnamed.push_back({{"first", range.first},
+                           {"last", range.last},
+                           {"what", kind ? nlohmann::ordered_json(placeKindId(*kind))
+                                         : nlohmann::ordered_json(nullptr)}});
+    }
     nlohmann::ordered_json object;
     object["definition"] = maps.definitionPath;
     object["items"] = std::move(items);

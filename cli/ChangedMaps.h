@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnownPlaces.h"
 #include "MapChanges.h"
 #include "MapDefinition.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // --compare --maps DEFINITION: which items of a map definition the two
 // files differ in.
@@ -19,6 +21,9 @@ struct ChangedMaps {
     // Points into `definition`'s items, which a move keeps where they are
     // and a copy does not. None until both files were compared.
     std::optional<maps::MapChanges> changes;
+    // What each of the changes' uncovered ranges is, where the readings of
+    // the files know it.
+    std::vector<std::optional<PlaceKind>> uncoveredWhat = {};
 };
 
 // The definition at `path`, or nothing when it cannot be read, after

@@ -264,6 +264,9 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     bool failed = original.error || tuned.error;
     if (maps && !failed)
         failed = !compareItemsOfFiles(*maps, originalPath, tunedPath, std::cerr);
+    if (maps && maps->changes)
+        maps->uncoveredWhat =
+            whatDiffers(maps->changes->uncovered, compared.originalPlaces, compared.tunedPlaces);
     if (format == OutputFormat::Json) {
         nlohmann::ordered_json object;
         object["agree"] = agree;

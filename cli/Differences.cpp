@@ -79,10 +79,11 @@ ComparedFiles readBoth(const std::string& originalPath, const std::string& tuned
     FileReport originalReport =
         reportOf(originalPath, original, originalFound, options, ComparedFile::Original);
     FileReport tunedReport = reportOf(tunedPath, tuned, tunedFound, options, ComparedFile::Tuned);
-    auto what = whatDiffers(difference.ranges, placesOf(originalReport, originalFound.numberPlaces),
-                            placesOf(tunedReport, tunedFound.numberPlaces));
-    return {std::move(originalReport), std::move(tunedReport), std::move(difference),
-            std::move(what)};
+    auto originalPlaces = placesOf(originalReport, originalFound.numberPlaces);
+    auto tunedPlaces = placesOf(tunedReport, tunedFound.numberPlaces);
+    auto what = whatDiffers(difference.ranges, originalPlaces, tunedPlaces);
+    return {std::move(originalReport), std::move(tunedReport),    std::move(difference),
+            std::move(what),           std::move(originalPlaces), std::move(tunedPlaces)};
 }
 
 FileReport failed(const std::string& path, const std::exception& error) {

@@ -24,6 +24,10 @@ struct ComparedFiles {
     // What each range kept in `difference` is, by the places that either
     // file's reading knows; nothing for a range of unknown meaning.
     std::vector<std::optional<PlaceKind>> what = {};
+    // The places of known meaning in each file, for the ranges that a map
+    // definition leaves unnamed.
+    std::vector<KnownPlace> originalPlaces = {};
+    std::vector<KnownPlace> tunedPlaces = {};
 };
 
 // Opens both files and reads each once, for its identification, its

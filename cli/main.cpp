@@ -159,7 +159,8 @@ constexpr const char* outputHelp = R"help(Output:
   constant or flag), how many of its cells changed ("12 of 256 cells"),
   the largest change "before → after" with its unit and the axes that
   changed (with --ranges every changed cell under it); then "Differing
-  bytes that no map covers: N in M ranges" and those ranges. With --json,
+  bytes that no map covers: N in M ranges" and those ranges, each with
+  what it is where known, as above. With --json,
   "maps": {"definition": PATH, "items": [{"title", "category", "kind",
   "first", "last", "rows", "columns", "cells", "cells_changed",
   "axes_changed", "changes": [{"row", "column", "x", "y", "before",

@@ -112,4 +112,25 @@ TEST(KvarnolIdMapsOnRealFiles, NamesTheGearboxConstantsTheTunerChanged) {
         << run.out;
 }
 
+// The original of a real ME7.1 software against its tuned file with the
+// 16-bit ignition axis: every differing byte that no item of the definition
+// covers is a corrected checksum value, and is said to be one.
+TEST(KvarnolIdMapsOnRealFiles, TheBytesNoMapCoversOfACorrectedMe7FileAreItsChecksums) {
+    REAL_FIRMWARE_OR_SKIP(me7, "me7");
+    const ProgramRun run =
+        runKvarnolId({"--json", "--compare", "--maps", (me7 / "8D0907551M.xdf").string(),
+                      (me7 / "8D0907551M-0002.bin").string(),
+                      (me7 / "8D0907551M-0002-16bit-kfzw.bin").string()});
+    const auto json = jsonLines(run.out);
+    ASSERT_EQ(json.size(), 1u) << run.err;
+    const auto& unnamed = json[0]["maps"]["unnamed"];
+    ASSERT_FALSE(unnamed.empty());
+    std::int64_t bytes = 0;
+    for (const auto& range : unnamed) {
+        EXPECT_EQ(range["what"], "checksum") << range.dump();
+        bytes += range["last"].get<std::int64_t>() - range["first"].get<std::int64_t>() + 1;
+    }
+    EXPECT_EQ(bytes, 22);
+}
+
 } // namespace
