@@ -274,12 +274,6 @@ std::optional<ByteRange> blockAt(const Me7Image& image, std::int64_t at) {
     return block;
 }
 
-bool holdsSumWithComplement(const Me7Image& image, std::int64_t at) {
-    const Value sum = image.doubleWord(at + 8);
-    const Value complement = image.doubleWord(at + 12);
-    return sum && complement && *complement == ~*sum;
-}
-
 // The longest run of entries through the entry at `at`, in which each
 // block begins after the one before it.
 Table runThrough(const Me7Image& image, std::int64_t at) {
@@ -305,7 +299,7 @@ Table runThrough(const Me7Image& image, std::int64_t at) {
 int longestSoundRow(const Me7Image& image, const Table& run) {
     int longest = 0;
     for (int entry = 0, row = 0; entry < run.entries; ++entry) {
-        row = holdsSumWithComplement(image, run.at + entry * entrySize) ? row + 1 : 0;
+        row = holdsValueWithComplement(image, run.at + entry * entrySize + 8) ? row + 1 : 0;
         longest = std::max(longest, row);
     }
     return longest;
@@ -457,8 +451,9 @@ namespace data {
 
 constexpr ByteRange window{0x10000, 0x3FFFF};
 constexpr int mostRanges = 4;
-// Candidates for the ranges that are tried before the kind is left
-// unchecked.
+// Candidates of each form (tables, loads in code) that are gathered: an
+// image holds a few look-alikes, and a search that found more would
+// only cost time.
 constexpr std::size_t mostCandidates = 16;
 
 bool inWindow(std::int64_t offset) {
@@ -530,6 +525,7 @@ std::optional<AddressLoad> addressLoadAt(const Me7Image& image, std::int64_t at)
 void addRangesInCode(const std::vector<AddressLoad>& loads,
                      std::vector<std::vector<ByteRange>>& candidates) {
     constexpr std::int64_t farthestApart = 0x100;
+    std::size_t taken = 0;
     for (std::size_t first = 0; first + 1 < loads.size(); ++first) {
         std::vector<ByteRange> ranges;
         std::size_t next = first;
@@ -544,7 +540,7 @@ void addRangesInCode(const std::vector<AddressLoad>& loads,
         }
         if (ranges.size() >= 2) {
             candidates.push_back(std::move(ranges));
-            if (candidates.size() >= 2 * mostCandidates)
+            if (++taken >= mostCandidates)
                 return;
             first = next - 1;
         }
