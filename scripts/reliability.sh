@@ -9,8 +9,9 @@
 #     build-tsan/);
 #  3. a short run of the differential fuzzer (the search core against the
 #     reference model of the tests) from the committed corpus, then a
-#     shorter one of the check of ME7 checksums (20 s) from its own (the
-#     preset fuzz, in build-fuzz/).
+#     shorter one of the check of ME7 checksums (20 s) from its own, and
+#     one of the reading of map definitions (20 s) from its own (the preset
+#     fuzz, in build-fuzz/).
 # Either failing fails the script. Usage: scripts/reliability.sh [FUZZ_SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -60,3 +61,6 @@ fuzz scan_fuzzer corpus "$fuzz_seconds" -max_len=12000 -dict="$root/fuzz/scan.di
 
 echo "== Fuzzing the check of ME7 checksums for 20 s"
 fuzz me7_checksum_fuzzer me7-corpus 20
+
+echo "== Fuzzing the reading of map definitions for 20 s"
+fuzz xdf_fuzzer xdf-corpus 20 -dict="$root/fuzz/xdf.dict"
