@@ -65,11 +65,27 @@ std::vector<double> scaled(const std::vector<double>& stored, const Scaling& sca
     return values;
 }
 
-std::vector<double> flagValues(const std::vector<double>& stored, std::uint32_t mask) {
-    std::vector<double> values;
-    for (const double number : stored)
-        values.push_back((static_cast<std::uint32_t>(number) & mask) != 0 ? 1 : 0);
-    return values;
+// What `read` makes of each cell's bytes, row by row; the cells placed in
+// `file` (placeCells).
+template <typename Read>
+std::vector<double> cellsRead(const CellStorage& cells, std::span<const std::uint8_t> file,
+                              Read read) {
+    std::vector<double> results;
+    results.reserve(cells.cellCount());
+    const std::uint8_t* first = file.data() + *cells.offset;
+    for (int row = 0; row < cells.rows; ++row)
+        for (int column = 0; column < cells.columns; ++column)
+            results.push_back(read(first + cellDistance(cells, row, column)));
+    return results;
+}
+
+// A flag is its bits as stored, whatever number they make: a signed or
+// float cell's number is no bit pattern.
+std::vector<double> flagValues(const CellStorage& cells, std::span<const std::uint8_t> file,
+                               std::uint32_t mask) {
+    return cellsRead(cells, file, [&cells, mask](const std::uint8_t* bytes) {
+        return (unsignedAt(cells, bytes) & mask) != 0 ? 1.0 : 0.0;
+    });
 }
 
 } // namespace
@@ -91,13 +107,8 @@ Placement placeCells(const CellStorage& cells, std::int64_t fileSize) {
 
 std::vector<double> readStoredNumbers(const CellStorage& cells,
                                       std::span<const std::uint8_t> file) {
-    std::vector<double> numbers;
-    numbers.reserve(cells.cellCount());
-    const std::uint8_t* first = file.data() + *cells.offset;
-    for (int row = 0; row < cells.rows; ++row)
-        for (int column = 0; column < cells.columns; ++column)
-            numbers.push_back(storedNumberAt(cells, first + cellDistance(cells, row, column)));
-    return numbers;
+    return cellsRead(cells, file,
+                     [&cells](const std::uint8_t* bytes) { return storedNumberAt(cells, bytes); });
 }
 
 std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
@@ -132,7 +143,7 @@ ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
     }
     out.stored = readStoredNumbers(item.cells, file);
     if (item.kind == ItemKind::Flag) {
-        out.values = flagValues(out.stored, item.mask);
+        out.values = flagValues(item.cells, file, item.mask);
     } else if (const Scaling scaling(item.equation); scaling.works()) {
         out.values = scaled(out.stored, scaling);
     } else {

@@ -148,11 +148,28 @@ TEST(XdfReader, ReadsStridedAndColumnMajorCells) {
         (std::vector<double>{1, 2, 3, 4, 5, 6}));
 }
 
+// A flag's bits are those stored, also in a cell that holds a signed
+// (negative) or a float number.
 TEST(XdfReader, ReadsAFlagAsItsMaskedBits) {
-    const std::string flag = "<XDFFLAG><title>f</title><EMBEDDEDDATA mmedaddress=\"0\" "
-                             "mmedelementsizebits=\"8\" /><mask>0x04</mask></XDFFLAG>";
-    EXPECT_EQ(onlyValue(xdf::definition(flag), {0xFB}), 0);
-    EXPECT_EQ(onlyValue(xdf::definition(flag), {0x04}), 1);
+    struct Case {
+        const char* data;
+        const char* mask;
+        std::vector<std::uint8_t> file;
+        double value;
+    };
+    const Case cases[] = {
+        {"mmedelementsizebits=\"8\"", "0x04", {0xFB}, 0},
+        {"mmedelementsizebits=\"8\"", "0x04", {0x04}, 1},
+        {"mmedelementsizebits=\"16\" mmedtypeflags=\"0x01\"", "0x0400", {0xFC, 0x00}, 1},
+        {"mmedelementsizebits=\"16\" mmedtypeflags=\"0x01\"", "0x0400", {0xFB, 0xFF}, 0},
+        {"mmedelementsizebits=\"32\" mmedtypeflags=\"0x10000\"", "0x1", {0x7F, 0xC0, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string flag = std::string("<XDFFLAG><title>f</title><EMBEDDEDDATA "
+                                             "mmedaddress=\"0\" ") +
+                                 c.data + " /><mask>" + c.mask + "</mask></XDFFLAG>";
+        EXPECT_EQ(onlyValue(xdf::definition(flag), c.file), c.value) << c.data << " " << c.mask;
+    }
 }
 
 // Each fault stays with its item, which is reported with the reason; the
