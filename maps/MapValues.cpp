@@ -30,6 +30,16 @@ std::int64_t majorStride(const CellStorage& cells) {
     return cells.majorStrideBits > 0 ? cells.majorStrideBits / 8 : minorStride(cells) * minorCount;
 }
 
+// Cells whose strides put two of them on the same bytes: no table is
+// stored so, and such counts would make millions of cells of a few bytes.
+bool cellsOverlap(const CellStorage& cells) {
+    const int minorCount = cells.columnMajor ? cells.rows : cells.columns;
+    const int majorCount = cells.columnMajor ? cells.columns : cells.rows;
+    const std::int64_t lineBytes = minorStride(cells) * (minorCount - 1) + elementBytes(cells);
+    return (minorCount > 1 && minorStride(cells) < elementBytes(cells)) ||
+           (majorCount > 1 && majorStride(cells) < lineBytes);
+}
+
 // The offset of a cell's first byte from the first cell's.
 std::int64_t cellDistance(const CellStorage& cells, int row, int column) {
     const int major = cells.columnMajor ? column : row;
@@ -93,6 +103,10 @@ std::vector<double> flagValues(const CellStorage& cells, std::span<const std::ui
 Placement placeCells(const CellStorage& cells, std::int64_t fileSize) {
     if (!cells.problem.empty())
         return {std::nullopt, cells.problem};
+    if (cellsOverlap(cells))
+        return {std::nullopt, "strides of " + std::to_string(cells.majorStrideBits) + " and " +
+                                  std::to_string(cells.minorStrideBits) +
+                                  " bits put cells on each other"};
     const std::int64_t first = *cells.offset;
     const std::int64_t last =
         first + cellDistance(cells, cells.rows - 1, cells.columns - 1) + elementBytes(cells) - 1;

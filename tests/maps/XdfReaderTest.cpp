@@ -194,6 +194,12 @@ TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
          "cells of 12 bits"},
         {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"4294967297\" />"), "",
          "-1 rows of 1 cells"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"2\" mmedcolcount=\"2\" "
+                         "mmedmajorstridebits=\"8\" mmedminorstridebits=\"8\" />"),
+         "", "strides of 8 and 8 bits put cells on each other"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedcolcount=\"2\" "
+                         "mmedelementsizebits=\"16\" mmedminorstridebits=\"8\" />"),
+         "", "strides of 0 and 8 bits put cells on each other"},
         {xdf::constant("c", "mmedaddress=\"0\""), "<baseoffset>zz</baseoffset>",
          "base offset \"zz\" is not a number"},
         {"<XDFFLAG><title>c</title><EMBEDDEDDATA mmedaddress=\"0\" /></XDFFLAG>", "", "no mask"},
