@@ -90,8 +90,7 @@ void holdPlacementPromises(const MapDefinition& definition, const Bytes& file) {
 }
 
 void holdChangePromises(const MapChanges& changes, const Files& files) {
-    const auto shorter = std::ssize(std::min(files.original, files.tuned,
-                                             [](auto& a, auto& b) { return a.size() < b.size(); }));
+    const auto shorter = std::min(std::ssize(files.original), std::ssize(files.tuned));
     const auto longer = std::max(std::ssize(files.original), std::ssize(files.tuned));
     if (changes.notPlaced + std::ssize(changes.items) > changes.itemCount)
         broken("changed and unplaced items are items of the definition");
