@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kvarnol::maps {
 
@@ -44,6 +45,16 @@ int continuationCount(std::uint8_t lead) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        // Definitions are mostly ASCII: eight bytes at a time where none
+        // has its high bit set.
+        if (text.size() - at >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + at, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                at += 8;
+                continue;
+            }
+        }
         const int following = continuationCount(static_cast<std::uint8_t>(text[at]));
         if (following < 0 || text.size() - at <= static_cast<std::size_t>(following))
             return false;

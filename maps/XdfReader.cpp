@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace kvarnol::maps {
 
@@ -341,26 +340,7 @@ std::pair<int, int> lineAndColumn(std::string_view text, std::ptrdiff_t offset) 
     return {line, column};
 }
 
-} // namespace
-
-XdfError::XdfError(int line, int column, const std::string& message)
-    : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         ": " + message),
-      line_(line), column_(column) {}
-
-MapDefinition readXdf(std::string_view bytes) {
-    // Definitions in the wild are UTF-8 or, without a declaration that
-    // says so, Windows-1252; a text that is no valid UTF-8 is taken for the
-    // latter. The whole text is made UTF-8 before parsing, so that texts
-    // and entities (&#176;) come out in one encoding.
-    const std::string text = isValidUtf8(bytes) ? std::string(bytes) : utf8FromCp1252(bytes);
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-        const auto [line, column] = lineAndColumn(text, parsed.offset);
-        throw XdfError(line, column, parsed.description());
-    }
+MapDefinition definitionOf(const pugi::xml_document& document) {
     const pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
         throw XdfError(1, 1, "no XDFFORMAT element");
@@ -381,15 +361,59 @@ MapDefinition readXdf(std::string_view bytes) {
     return definition;
 }
 
-MapDefinition readXdfFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+} // namespace
+
+XdfError::XdfError(int line, int column, const std::string& message)
+    : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + message),
+      line_(line), column_(column) {}
+
+namespace {
+
+// Definitions in the wild are UTF-8 or, without a declaration that says
+// so, Windows-1252; a text that is no valid UTF-8 is taken for the latter.
+// The whole text is made UTF-8 before parsing, so that texts and entities
+// (&#176;) come out in one encoding.
+std::string utf8Text(std::string bytes) {
+    return isValidUtf8(bytes) ? std::move(bytes) : utf8FromCp1252(bytes);
+}
+
+std::string wholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw std::runtime_error(std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         throw std::runtime_error(std::strerror(errno));
-    return readXdf(bytes.str());
+    return bytes;
+}
+
+// Reads the definition from the UTF-8 `text`, which pugixml parses in
+// place: its nodes point into the text instead of into a copy, so that the
+// definition's text is held once. Parsing writes over the text, so where
+// it fails, `original` gives the text again to count the place in.
+template <typename Original> MapDefinition readXdfText(std::string text, const Original& original) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        const auto [line, column] = lineAndColumn(original(), parsed.offset);
+        throw XdfError(line, column, parsed.description());
+    }
+    return definitionOf(document);
+}
+
+} // namespace
+
+MapDefinition readXdf(std::string_view bytes) {
+    const auto original = [bytes] { return utf8Text(std::string(bytes)); };
+    return readXdfText(original(), original);
+}
+
+MapDefinition readXdfFile(const std::filesystem::path& path) {
+    const auto original = [&path] { return utf8Text(wholeFile(path)); };
+    return readXdfText(original(), original);
 }
 
 } // namespace kvarnol::maps
