@@ -246,14 +246,28 @@ TEST(XdfReader, TakesTextThatIsNoUtf8ForWindows1252) {
 }
 
 TEST(XdfReader, TellsTheLineAndColumnWhereTheXmlBreaks) {
-    const std::string broken = "<XDFFORMAT>\n  <XDFHEADER>\n  \xB0<title>x</XDFHEADER>\n";
-    try {
-        readXdf(broken);
-        FAIL() << "no error";
-    } catch (const XdfError& error) {
-        EXPECT_EQ(error.line(), 3);
-        EXPECT_EQ(error.column(), 14);
-        EXPECT_EQ(std::string(error.what()).rfind("line 3, column 14: ", 0), 0u) << error.what();
+    // The second text's line ends, attribute values and entities before the
+    // break are what parsing rewrites; the place is counted in the text as
+    // it was.
+    const struct {
+        std::string text;
+        int line;
+        int column;
+    } cases[] = {
+        {"<XDFFORMAT>\n  <XDFHEADER>\n  \xB0<title>x</XDFHEADER>\n", 3, 14},
+        {"<XDFFORMAT>\r\n<a b=\"1\r\n2\" c=\"&amp;\">t&amp;\r\nu</a>\r\n\xB0<b></c>\r\n", 5, 7},
+    };
+    for (const auto& [text, line, column] : cases) {
+        try {
+            readXdf(text);
+            ADD_FAILURE() << "no error: " << text;
+        } catch (const XdfError& error) {
+            EXPECT_EQ(error.line(), line) << text;
+            EXPECT_EQ(error.column(), column) << text;
+            const std::string place =
+                "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+            EXPECT_EQ(std::string(error.what()).rfind(place, 0), 0u) << error.what();
+        }
     }
     EXPECT_THROW(readXdf("<other/>"), XdfError);
     EXPECT_THROW(readXdf(""), XdfError);
