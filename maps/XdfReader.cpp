@@ -93,16 +93,73 @@ int intAttribute(pugi::xml_node node, const char* name, int otherwise) {
     return sizeOrCount(numberAttribute(node, name), otherwise);
 }
 
+std::string textOf(pugi::xml_node element) {
+    return std::string(trimmed(element.text().get()));
+}
+
 std::string childText(pugi::xml_node node, const char* name) {
-    return std::string(trimmed(node.child(name).text().get()));
+    return textOf(node.child(name));
 }
 
-int childNumber(pugi::xml_node node, const char* name, int otherwise) {
-    return sizeOrCount(parseNumber(node.child(name).text().get()), otherwise);
+int numberIn(pugi::xml_node element, int otherwise) {
+    return sizeOrCount(parseNumber(element.text().get()), otherwise);
 }
 
-std::string equationOf(pugi::xml_node node) {
-    const std::string equation(trimmed(node.child("MATH").attribute("equation").value()));
+// The children of an item or an axis that the reader looks at, found in
+// one walk: pugixml's child(name) walks the children again for each name,
+// and an axis has a LABEL for each of its values. Each is the first
+// element of its name, the axes the first XDFAXIS of their id.
+struct Children {
+    pugi::xml_node title, description, data, math, units, decimals, indexCount, embedInfo, mask,
+        label, x, y, z;
+
+    explicit Children(pugi::xml_node node) {
+        for (const pugi::xml_node child : node.children()) {
+            const std::string_view name = child.name();
+            if (name == "LABEL")
+                keepFirst(label, child);
+            else if (name == "XDFAXIS")
+                keepAxis(child);
+            else if (pugi::xml_node* slot = slotFor(name))
+                keepFirst(*slot, child);
+        }
+    }
+
+private:
+    static void keepFirst(pugi::xml_node& slot, pugi::xml_node child) {
+        if (!slot)
+            slot = child;
+    }
+
+    void keepAxis(pugi::xml_node axis) {
+        const std::string_view id = axis.attribute("id").value();
+        if (id == "x")
+            keepFirst(x, axis);
+        else if (id == "y")
+            keepFirst(y, axis);
+        else if (id == "z")
+            keepFirst(z, axis);
+    }
+
+    pugi::xml_node* slotFor(std::string_view name) {
+        const std::pair<std::string_view, pugi::xml_node*> slots[] = {{"EMBEDDEDDATA", &data},
+                                                                      {"MATH", &math},
+                                                                      {"units", &units},
+                                                                      {"decimalpl", &decimals},
+                                                                      {"indexcount", &indexCount},
+                                                                      {"embedinfo", &embedInfo},
+                                                                      {"title", &title},
+                                                                      {"description", &description},
+                                                                      {"mask", &mask}};
+        for (const auto& [slotName, slot] : slots)
+            if (name == slotName)
+                return slot;
+        return nullptr;
+    }
+};
+
+std::string equationOf(const Children& children) {
+    const std::string equation(trimmed(children.math.attribute("equation").value()));
     return equation.empty() ? "X" : equation;
 }
 
@@ -221,13 +278,12 @@ CellStorage readAxisCells(pugi::xml_node data, const Header& header, int count) 
 // (linkobjid, that table's uniqueid). An axis without embedinfo that has
 // labels shows them even where it also carries an address, as the editors
 // show it; without labels its address serves.
-AxisSource axisSource(pugi::xml_node axis) {
-    const pugi::xml_node embedInfo = axis.child("embedinfo");
-    const auto type = numberAttribute(embedInfo, "type");
-    const bool hasAddress = axis.child("EMBEDDEDDATA").attribute("mmedaddress");
-    if (type == 3 && numberAttribute(embedInfo, "linkobjid"))
+AxisSource axisSource(const Children& axis) {
+    const auto type = numberAttribute(axis.embedInfo, "type");
+    const bool hasAddress = axis.data.attribute("mmedaddress");
+    if (type == 3 && numberAttribute(axis.embedInfo, "linkobjid"))
         return AxisSource::Linked;
-    if (axis.child("LABEL"))
+    if (axis.label)
         return type == 1 && hasAddress ? AxisSource::Embedded : AxisSource::Labels;
     return hasAddress && (!type || type == 1) ? AxisSource::Embedded : AxisSource::None;
 }
@@ -249,15 +305,16 @@ Axis readAxis(pugi::xml_node axis, const Header& header, int cellsAlong) {
     Axis out;
     if (!axis)
         return out;
-    out.source = axisSource(axis);
-    out.count = childNumber(axis, "indexcount", cellsAlong);
-    out.units = childText(axis, "units");
-    out.equation = equationOf(axis);
+    const Children children(axis);
+    out.source = axisSource(children);
+    out.count = numberIn(children.indexCount, cellsAlong);
+    out.units = textOf(children.units);
+    out.equation = equationOf(children);
     if (out.source == AxisSource::Embedded)
-        out.cells = readAxisCells(axis.child("EMBEDDEDDATA"), header, out.count);
+        out.cells = readAxisCells(children.data, header, out.count);
     else if (out.source == AxisSource::Linked)
         out.linkedId =
-            static_cast<std::uint32_t>(*numberAttribute(axis.child("embedinfo"), "linkobjid"));
+            static_cast<std::uint32_t>(*numberAttribute(children.embedInfo, "linkobjid"));
     else if (out.source == AxisSource::Labels)
         out.labels = labelsOf(axis);
     return out;
@@ -279,44 +336,42 @@ std::vector<std::string> categoriesOf(pugi::xml_node item, const Header& header)
     return names;
 }
 
-MapItem readCommon(pugi::xml_node node, ItemKind kind, const Header& header) {
+MapItem readCommon(pugi::xml_node node, const Children& children, ItemKind kind,
+                   const Header& header) {
     MapItem item;
     item.kind = kind;
-    item.title = childText(node, "title");
-    item.description = childText(node, "description");
+    item.title = textOf(children.title);
+    item.description = textOf(children.description);
     item.categories = categoriesOf(node, header);
     if (const auto id = numberAttribute(node, "uniqueid"))
         item.uniqueId = static_cast<std::uint32_t>(*id);
     return item;
 }
 
-pugi::xml_node axisNamed(pugi::xml_node table, const char* id) {
-    return table.find_child_by_attribute("XDFAXIS", "id", id);
-}
-
 MapItem readTable(pugi::xml_node node, const Header& header) {
-    MapItem item = readCommon(node, ItemKind::Table, header);
-    const pugi::xml_node z = axisNamed(node, "z");
-    item.cells = readCells(z.child("EMBEDDEDDATA"), header);
+    const Children children(node);
+    MapItem item = readCommon(node, children, ItemKind::Table, header);
+    const Children z(children.z);
+    item.cells = readCells(z.data, header);
     item.equation = equationOf(z);
-    item.units = childText(z, "units");
-    item.decimals = childNumber(z, "decimalpl", 0);
-    item.x = readAxis(axisNamed(node, "x"), header, item.cells.columns);
-    item.y = readAxis(axisNamed(node, "y"), header, item.cells.rows);
+    item.units = textOf(z.units);
+    item.decimals = numberIn(z.decimals, 0);
+    item.x = readAxis(children.x, header, item.cells.columns);
+    item.y = readAxis(children.y, header, item.cells.rows);
     return item;
 }
 
 // A constant or a flag: one cell, whatever counts its data gives.
 MapItem readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header) {
-    MapItem item = readCommon(node, kind, header);
-    item.cells = readCells(node.child("EMBEDDEDDATA"), header);
+    const Children children(node);
+    MapItem item = readCommon(node, children, kind, header);
+    item.cells = readCells(children.data, header);
     item.cells.rows = 1;
     item.cells.columns = 1;
-    item.equation = equationOf(node);
-    item.units = childText(node, "units");
-    item.decimals = childNumber(node, "decimalpl", 0);
-    item.mask =
-        static_cast<std::uint32_t>(parseNumber(node.child("mask").text().get()).value_or(0));
+    item.equation = equationOf(children);
+    item.units = textOf(children.units);
+    item.decimals = numberIn(children.decimals, 0);
+    item.mask = static_cast<std::uint32_t>(parseNumber(children.mask.text().get()).value_or(0));
     if (kind == ItemKind::Flag && item.mask == 0 && item.cells.problem.empty())
         item.cells.problem = "no mask";
     return item;
