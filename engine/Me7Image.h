@@ -93,28 +93,18 @@ public:
     template <typename Visit>
     std::optional<std::int64_t> findWord(std::uint16_t mask, std::uint16_t value,
                                          Visit visit) const {
-        for (std::size_t at = 0; at + 2 <= bytes_.size(); at += 2) {
-            at += findMaskedWord(bytes_.subspan(at), mask, value);
-            if (at + 2 > bytes_.size())
-                break;
-            if (visit(static_cast<std::int64_t>(at)))
-                return static_cast<std::int64_t>(at);
-        }
-        return std::nullopt;
+        return eachWordFound(
+            [&](std::span<const std::uint8_t> bytes) { return findMaskedWord(bytes, mask, value); },
+            visit);
     }
 
     // Each offset of a word that is one of `words`, as findWord.
     template <typename Visit>
     std::optional<std::int64_t> findAnyWord(const std::array<std::uint16_t, 4>& words,
                                             Visit visit) const {
-        for (std::size_t at = 0; at + 2 <= bytes_.size(); at += 2) {
-            at += kvarnol::findAnyWord(bytes_.subspan(at), words);
-            if (at + 2 > bytes_.size())
-                break;
-            if (visit(static_cast<std::int64_t>(at)))
-                return static_cast<std::int64_t>(at);
-        }
-        return std::nullopt;
+        return eachWordFound(
+            [&](std::span<const std::uint8_t> bytes) { return kvarnol::findAnyWord(bytes, words); },
+            visit);
     }
 
     // What one walk over the image finds, which most of the check needs:
@@ -173,6 +163,20 @@ public:
     }
 
 private:
+    // Calls `visit` at each offset of a word that `find` finds, in order,
+    // until it returns true; then that offset.
+    template <typename Find, typename Visit>
+    std::optional<std::int64_t> eachWordFound(Find find, Visit visit) const {
+        for (std::size_t at = 0; at + 2 <= bytes_.size(); at += 2) {
+            at += find(bytes_.subspan(at));
+            if (at + 2 > bytes_.size())
+                break;
+            if (visit(static_cast<std::int64_t>(at)))
+                return static_cast<std::int64_t>(at);
+        }
+        return std::nullopt;
+    }
+
     static constexpr std::int64_t blockSize = 16 * chunkSize;
 
     Survey walk() const {
