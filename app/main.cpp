@@ -54,7 +54,7 @@ std::optional<FilesToOpen> readCommandLine(int argc, char* argv[]) {
 // As the error box told it when the original could not be read.
 QString whyTheOriginalGaveNoType(const QString& original, const MainWindow::OpenedFiles& opened) {
     if (opened.originalError)
-        return original + QStringLiteral(": ") + *opened.originalError;
+        return original + QStringLiteral(": ") + QString::fromStdString(*opened.originalError);
     return QStringLiteral("no kind of control unit was found for ") + original;
 }
 
@@ -76,11 +76,13 @@ int main(int argc, char* argv[]) {
     mainWindow.activateWindow();
     if (files)
         QTimer::singleShot(0, &mainWindow, [&mainWindow, &files] {
-            const MainWindow::OpenedFiles opened =
-                mainWindow.openFiles(files->original, files->tuned);
-            if (files->tuned && !opened.tunedScanned && !opened.windowClosed)
-                std::fprintf(stderr, "kvarnol: %s not scanned: %s\n", qPrintable(*files->tuned),
-                             qPrintable(whyTheOriginalGaveNoType(files->original, opened)));
+            mainWindow.openFiles(
+                files->original, files->tuned, [&files](const MainWindow::OpenedFiles& opened) {
+                    if (files->tuned && !opened.tunedScanned && !opened.stopped)
+                        std::fprintf(stderr, "kvarnol: %s not scanned: %s\n",
+                                     qPrintable(*files->tuned),
+                                     qPrintable(whyTheOriginalGaveNoType(files->original, opened)));
+                });
         });
     return QApplication::exec();
 }

@@ -124,7 +124,7 @@ void compareBlocks(std::span<const std::uint8_t> original, std::span<const std::
 
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan, BlockScan* tunedScan,
-                            const std::atomic<bool>* stop) {
+                            std::stop_token stop) {
     const std::int64_t common = std::min(originalSize, tunedSize);
     const std::int64_t longer = std::max(originalSize, tunedSize);
     ComparedInput originalInput(original, originalSize, originalScan, ComparedFile::Original);
@@ -135,7 +135,7 @@ FileDifference compareFiles(InputFile& original, std::int64_t originalSize, Inpu
     // Past the shorter file's end only a scan of the longer file wants its bytes.
     for (std::int64_t offset = 0; originalInput.wantsBlockAt(offset, common);
          offset += static_cast<std::int64_t>(comparisonBlockSize)) {
-        if (stop && stop->load(std::memory_order_relaxed))
+        if (stop.stop_requested())
             throw ScanStopped();
         const auto originalBytes =
             originalInput.readBlock(offset, {buffer.get(), comparisonBlockSize});

@@ -3,10 +3,10 @@
 #include "FileLayer.h"
 #include "IoError.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -96,11 +96,11 @@ constexpr std::size_t comparisonBlockSize = 256 * 1024;
 // finds shorter than its size ("Read beyond end of file") and a file whose
 // size is another at the end ("File changed while being read"), the
 // failure in the earlier block when both files fail; a scan's listener, or
-// `stop` once it is set, ends the reading with ScanStopped before the next
+// or a stop requested of `stop`, ends the reading with ScanStopped before the next
 // block.
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan = nullptr,
                             BlockScan* tunedScan = nullptr,
-                            const std::atomic<bool>* stop = nullptr);
+                            std::stop_token stop = {});
 
 } // namespace kvarnol

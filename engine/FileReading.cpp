@@ -30,7 +30,8 @@ ScanResult scanWhileHolding(HeldFile& held, std::int64_t size, BlockScan& scan) 
 } // namespace
 
 FileReading scanAndCheckFile(InputFile& file, std::int64_t size,
-                             std::span<const ControlUnitType> types, ScanListener* listener) {
+                             std::span<const ControlUnitType> types, ScanListener* listener,
+                             std::vector<std::uint8_t>* keptBytes) {
     if (!HeldFile::holds(size))
         return {scanFileWithNumbers(file, size, types, listener), {}};
     HeldFile held(file, size);
@@ -39,7 +40,10 @@ FileReading scanAndCheckFile(InputFile& file, std::int64_t size,
     BlockScan scan(held, size, types, listener);
     scan.readNumbers();
     ScanResult found = scanWhileHolding(held, size, scan);
-    return {std::move(found), checkMe7Image(held.whole())};
+    const std::span<const std::uint8_t> image = held.whole();
+    if (keptBytes)
+        keptBytes->assign(image.begin(), image.end());
+    return {std::move(found), checkMe7Image(image)};
 }
 
 } // namespace kvarnol

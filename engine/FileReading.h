@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace kvarnol {
 
@@ -27,9 +28,11 @@ struct FileReading {
 // The listener is told and asked as scanFileWithNumbers tells and asks it,
 // and asked before each block whether to stop; every failure to read
 // raises IoError, also a file found shorter than `size` ("Read beyond end
-// of file").
+// of file"). A held file's bytes are copied to `keptBytes`, when it is
+// given, for whoever wants them after the reading.
 FileReading scanAndCheckFile(InputFile& file, std::int64_t size,
                              std::span<const ControlUnitType> types,
-                             ScanListener* listener = nullptr);
+                             ScanListener* listener = nullptr,
+                             std::vector<std::uint8_t>* keptBytes = nullptr);
 
 } // namespace kvarnol

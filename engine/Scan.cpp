@@ -51,7 +51,7 @@ public:
     }
 
     void stopIfAsked() {
-        if (listener_ && listener_->stopRequested())
+        if (listener_ && listener_->stopToken().stop_requested())
             throw ScanStopped();
     }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ public:
     // Every type scanned for has stopped before the file's end: what the
     // reading reads on is for the file's numbers and checksums alone.
     virtual void everyTypeStopped() {}
-    // Asked before each block of the file is read: true ends the scan with
-    // ScanStopped, so that a scan of a large file can be given up at once.
-    virtual bool stopRequested() { return false; }
+    // Looked at before each block of the file is read: a stop requested
+    // ends the scan with ScanStopped, so that a scan of a large file can be
+    // given up at once.
+    virtual std::stop_token stopToken() const { return {}; }
 };
 
 // The scan ended because its listener asked it to stop.
@@ -113,8 +115,8 @@ public:
     // Finds the file's numbers too, as scanFileWithNumbers does; before the
     // first block.
     void readNumbers();
-    // Ends the scan with ScanStopped when its listener asks to stop; the
-    // reader asks before it reads each block.
+    // Ends the scan with ScanStopped when a stop of its listener's is
+    // requested; the reader asks before it reads each block.
     void stopIfAsked();
     // Whether the scan wants the file's next bytes: the file has bytes left,
     // and some type is still scanning or the numbers are not settled.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ControlUnitType.h"
-#include "FileDifference.h"
+#include "FileLayer.h"
 #include "FirmwareNumbers.h"
 #include "Me7Checksums.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,12 @@ struct FileDetails {
     std::optional<std::string> unreadable; // the error box's text
 };
 
-// Where the two panels' files differ, byte by byte, the upper one the
-// original; or why they could not be compared.
-struct ByteComparison {
-    std::optional<FileDifference> difference;
-    std::optional<std::string> unreadable; // the error box's text
+// A file as one reading left it, for what comes after: a file of at most
+// 1 MiB as its bytes, a larger one still open. Nothing opens it again.
+struct ReadFile {
+    std::int64_t size = 0;
+    std::vector<std::uint8_t> bytes;  // the whole file, when it was held
+    std::unique_ptr<InputFile> open; // otherwise
 };
 
 // What a panel's latest scan found.
@@ -46,11 +48,13 @@ struct PanelFindings {
     Found lines;
     std::string typeId;                 // of the type whose pass found them
     std::optional<FileDetails> details; // once the scan has ended
+    std::shared_ptr<ReadFile> file;     // once the scan has ended
 };
 
 // The one search state of the program, shared by both panels: whichever
 // type was chosen last, in either drop-down, decides the next scan in
-// either panel. Nothing of it is saved. The rules' names of the fields
+// either panel. Nothing of it is saved. The model's thread alone reads and
+// writes it. The rules' names of the fields
 // stand beside them.
 struct SearchState {
     // What the next scan looks for (Marker1, Marker2, Marker3, BackOffset,
@@ -66,7 +70,6 @@ struct SearchState {
     TypeChoice lowerChoice{-1, std::string(controlUnitTypes[0].displayName)};
     std::string fileName;                // SearchFileName
     std::optional<Panel> activePanel;    // ActivePanel: the panel of the running or latest scan
-    std::int64_t lastMarkerPosition = 0; // MarkerPos: 1-based, the latest match's first marker byte
     bool notFoundReported = false;       // ErrorShown: from the first not-found report on
     PanelFindings upperFindings;
     PanelFindings lowerFindings;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FirmwareNumbers.h"
+#include "IdentityComparison.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -39,6 +42,12 @@ inline constexpr std::string_view LowerPanelEnding =
 inline constexpr std::string_view ForAnyType =
     " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.";
 } // namespace NotFoundText
+
+// What the window calls each part of a file's identification: the verdict
+// names what differs ("SW", "identifikace"), and the strip writes a
+// number's caption in front of it ("SW 1037362287"; the component has none).
+std::string_view partName(IdentityPart part);
+std::string_view numberCaption(const FirmwareNumberField& field);
 
 // The text of the error box: the error's message with a full stop added
 // unless it already ends in one.

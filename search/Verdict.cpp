@@ -1,28 +1,10 @@
 #include "Verdict.h"
 
+#include "Texts.h"
+
 namespace kvarnol {
 
 namespace {
-
-std::string_view czechName(IdentityPart part) {
-    switch (part) {
-    case IdentityPart::Type:
-        return "typ";
-    case IdentityPart::Identification:
-        return "identifikace";
-    case IdentityPart::Hardware:
-        return "HW";
-    case IdentityPart::Software:
-        return "SW";
-    case IdentityPart::Part:
-        return "díl";
-    case IdentityPart::Component:
-        return "komponenta";
-    case IdentityPart::Version:
-        break;
-    }
-    return "verze";
-}
 
 constexpr std::string_view checksumsFail = "kontrolní součty souboru 2 jsou chybné";
 
@@ -54,7 +36,7 @@ std::string verdictText(const IdentityVerdict& verdict) {
                    : "Identifikace se shodují.";
     std::string text = "Identifikace se liší: ";
     for (std::size_t i = 0; i < verdict.differing.size(); ++i)
-        text += std::string(i == 0 ? "" : ", ") + std::string(czechName(verdict.differing[i]));
+        text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
     if (verdict.tunedChecksumsFail)
         text += "; " + std::string(checksumsFail);
     return text + ".";

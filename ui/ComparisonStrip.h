@@ -1,12 +1,11 @@
 #pragma once
 
-#include "SearchState.h"
+#include "WindowView.h"
 
 #include <QColor>
 #include <QFrame>
 
 #include <array>
-#include <optional>
 
 class DifferenceMap;
 class QLabel;
@@ -33,41 +32,19 @@ public:
 
     ComparisonStrip(QWidget* parent, const Colours& colours);
 
-    // The numbers and checksums of the panel's file, or why they could not be read.
-    void showDetails(kvarnol::Panel panel, const kvarnol::FileDetails& details);
-    // Empties the panel's rows, and takes every mark and the verdict away.
-    void clear(kvarnol::Panel panel);
-
-    // Marks the numbers that differ, when both files' numbers are shown; a
-    // number that one file has and the other has not differs.
-    void markDifferences();
-    void removeMarks();
-
-    // How many bytes differ and where, or why the files could not be compared.
-    void showByteComparison(const kvarnol::ByteComparison& comparison);
-
-    // "Identifikace se shodují." in green, or that they differ in red.
-    void showVerdict(const QString& text, bool agree);
-    void clearVerdict();
+    // Draws what the model decided the strip shows.
+    void draw(const kvarnol::StripView& view);
 
 private:
-    // One file's rows: empty, or what its scan found.
-    struct FileRows {
-        kvarnol::Panel panel;
-        QLabel* numbers = nullptr;
-        QLabel* checksums = nullptr;
-        QColor colour;
-        std::optional<kvarnol::FileDetails> details = std::nullopt;
-        bool marked = false;
-    };
-
-    FileRows& rows(kvarnol::Panel panel);
-    const FileRows& other(const FileRows& rows) const;
     QLabel* addRow(const char* name, const QString& description);
-    void draw(FileRows& rows);
-    QString numbersText(const FileRows& rows) const;
+    void showFile(const kvarnol::StripFileRows& rows, QLabel* numbers, QLabel* checksums,
+                  const QColor& colour);
+    void showBytes(const kvarnol::StripView& view);
+    void showVerdict(const kvarnol::StripView& view);
 
-    std::array<FileRows, 2> files_; // upper, lower
+    std::array<QLabel*, 2> numbers_;   // upper, lower
+    std::array<QLabel*, 2> checksums_; // upper, lower
+    std::array<QColor, 2> colours_;    // upper, lower
     QLabel* bytes_;
     DifferenceMap* map_;
     QLabel* verdict_;

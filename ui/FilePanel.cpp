@@ -10,11 +10,14 @@
 #include "TypeSelection.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +56,12 @@ FilePanel::FilePanel(QWidget* parent, const Design& design) : QGroupBox(parent) 
         box->setAcceptDrops(false);
     connect(type_, &EditableDropDown::changed, this, &FilePanel::typeChosen);
     connect(button_, &QPushButton::clicked, this, &FilePanel::openClicked);
-    connect(result_, &QTextEdit::textChanged, this, &FilePanel::resultChanged);
+    connect(result_, &QTextEdit::textChanged, this, [this] {
+        if (writingResult_)
+            return;
+        resultEditedByUser_ = true;
+        emit resultEdited();
+    });
 }
 
 void FilePanel::createPath(const Design& design) {
@@ -100,33 +108,49 @@ void FilePanel::createButton(const Design& design) {
     button_->setEnabled(false);
 }
 
-void FilePanel::clearResult() {
-    result_->clear();
+void FilePanel::draw(const kvarnol::PanelView& view) {
+    if (view.path != shownPath_) {
+        shownPath_ = view.path;
+        path_->setText(QFile::decodeName(QByteArray::fromStdString(view.path)));
+        path_->setCursorPosition(0);
+    }
+    ControlLayout::sizeToText(size_, QString::fromStdString(view.sizeText));
+    showLines(view);
+    // Marks belong to the lines the model compared, not to what the user typed.
+    DifferenceMarks::show(*result_, resultEditedByUser_ ? std::vector<kvarnol::LineMarks>{}
+                                                        : view.marks);
+    button_->setEnabled(view.buttonEnabled);
+    showType(view);
 }
 
-void FilePanel::appendResultLine(const QString& line) {
-    result_->appendLine(line);
+// Lines found one after another are added at the end, as the box was
+// written before; anything else writes the box anew.
+void FilePanel::showLines(const kvarnol::PanelView& view) {
+    if (view.linesRevision == shownLinesRevision_)
+        return;
+    shownLinesRevision_ = view.linesRevision;
+    writingResult_ = true;
+    const bool onlyAdded = !resultEditedByUser_ && view.lines.size() >= shownLines_.size() &&
+                           std::equal(shownLines_.begin(), shownLines_.end(), view.lines.begin());
+    if (!onlyAdded)
+        result_->clear();
+    for (std::size_t line = onlyAdded ? shownLines_.size() : 0; line < view.lines.size(); ++line)
+        result_->appendLine(QString::fromStdString(view.lines[line]));
+    writingResult_ = false;
+    shownLines_ = view.lines;
+    resultEditedByUser_ = false;
 }
 
-void FilePanel::markResultDifferences(FilePanel& other) {
-    DifferenceMarks::mark(*result_, *other.result_);
+void FilePanel::showType(const kvarnol::PanelView& view) {
+    if (view.typeRevision == shownTypeRevision_)
+        return;
+    shownTypeRevision_ = view.typeRevision;
+    type_->setItemIndex(view.type.index);
 }
 
-void FilePanel::removeResultMarks() {
-    DifferenceMarks::remove(*result_);
-}
-
-void FilePanel::setButtonEnabled(bool enabled) {
-    button_->setEnabled(enabled);
-}
-
-void FilePanel::setPath(const QString& path) {
-    path_->setText(path);
-    path_->setCursorPosition(0);
-}
-
-void FilePanel::setSizeText(const QString& text) {
-    ControlLayout::sizeToText(size_, text);
+void FilePanel::showTypeStep(int index) {
+    type_->setItemIndex(index);
+    type_->repaint();
 }
 
 QString FilePanel::typeText() const {
@@ -135,14 +159,6 @@ QString FilePanel::typeText() const {
 
 int FilePanel::typeIndex() const {
     return type_->itemIndex();
-}
-
-void FilePanel::setTypeIndex(int index) {
-    type_->setItemIndex(index);
-}
-
-void FilePanel::repaintType() {
-    type_->repaint();
 }
 
 QWidget* FilePanel::firstInTabOrder() const {

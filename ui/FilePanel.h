@@ -1,11 +1,16 @@
 #pragma once
 
+#include "WindowView.h"
+
 #include <QColor>
 #include <QGroupBox>
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 class EditableDropDown;
 class MemoBox;
@@ -44,23 +49,17 @@ public:
 
     FilePanel(QWidget* parent, const Design& design);
 
-    void clearResult();
-    // Adds `line` and a line break at the end of the result box.
-    void appendResultLine(const QString& line);
-    // Marks where the lines of this panel's result box and of `other`'s
-    // differ (DifferenceMarks.h), or takes the marks away.
-    void markResultDifferences(FilePanel& other);
-    void removeResultMarks();
-    void setButtonEnabled(bool enabled);
-    // Shows `path` from its beginning.
-    void setPath(const QString& path);
-    void setSizeText(const QString& text);
+    // Draws what the model decided the panel shows. The path box, the
+    // result box and the drop-down are written only where the model
+    // changed them, so that what the user typed stays until then.
+    void draw(const kvarnol::PanelView& view);
+    // Draws the drop-down at item `index` at once, not when the event loop
+    // comes to it: a step of the unknown-type retry.
+    void showTypeStep(int index);
+
+    // What the user chose in the drop-down: its item, -1 for none, and its text.
     QString typeText() const;
-    // The drop-down's selected item, -1 for none. Setting it fires nothing.
     int typeIndex() const;
-    void setTypeIndex(int index);
-    // Draws the drop-down at once, not when the event loop comes to it.
-    void repaintType();
 
     // Tab goes through the result box, the button, the path box and the
     // drop-down; the window links its panels by their first and last.
@@ -72,8 +71,8 @@ signals:
     void openClicked(); // "Otevřít / hledat"
     // A local file was dropped on the panel while its button was enabled.
     void fileDropped(const QString& path);
-    // The result box's text has changed, by the user's typing or the program.
-    void resultChanged();
+    // The user has typed into the result box.
+    void resultEdited();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -88,6 +87,8 @@ private:
     void createButton(const Design& design);
     // The file that a drag brings, if the panel takes it.
     std::optional<QString> fileToTake(const QMimeData* dragged) const;
+    void showLines(const kvarnol::PanelView& view);
+    void showType(const kvarnol::PanelView& view);
 
     QLineEdit* path_;
     MemoBox* result_;
@@ -96,4 +97,12 @@ private:
     QLabel* sizeCaption_;
     QLabel* size_;
     QPushButton* button_;
+
+    // What the panel last drew of the model's view.
+    std::string shownPath_;
+    std::vector<std::string> shownLines_;
+    std::uint64_t shownLinesRevision_ = 0;
+    std::uint64_t shownTypeRevision_ = 0;
+    bool writingResult_ = false; // the program, not the user, writes the result box
+    bool resultEditedByUser_ = false;
 };

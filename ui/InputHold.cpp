@@ -44,21 +44,14 @@ InputHold::~InputHold() {
             QCoreApplication::postEvent(held.receiver, held.event.release());
 }
 
-InputHold::DialogUp::DialogUp(InputHold* hold) : hold_(hold) {
-    if (hold_)
-        ++hold_->dialogsUp_;
-}
-
-InputHold::DialogUp::~DialogUp() {
-    if (hold_)
-        --hold_->dialogsUp_;
+void InputHold::dropHeld() {
+    held_.clear();
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type()) || !belongsToHeldWindow(watched))
         return false;
-    if (dialogsUp_ == 0)
-        held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+    held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
     return true;
 }
 

@@ -9,29 +9,22 @@
 #include <vector>
 
 // While it lives, the user's input to the given windows is held back: an
-// action runs to its end before the next one starts, and what the user did
-// meanwhile is handed to the windows when it has ended, in order. Input
-// that comes while a dialog of the action is up is dropped, as a modal
-// dialog drops input to the windows behind it. Everything else (drawing,
-// timers, the window manager's moves and close requests) goes on.
+// operation runs to its end before the next one starts, and what the user
+// did meanwhile is handed to the windows when it has ended, in order.
+// Everything else (drawing, timers, the window manager's moves and close
+// requests) goes on. A message box of the operation is modal: what comes
+// while it is up never reaches the windows behind it.
 class InputHold : public QObject {
     Q_OBJECT
 
 public:
     explicit InputHold(const QList<QWidget*>& windows);
     ~InputHold() override; // hands the held input over
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
 
-    // While it lives, input to the held windows is dropped, not held.
-    class DialogUp {
-    public:
-        explicit DialogUp(InputHold* hold);
-        DialogUp(const DialogUp&) = delete;
-        DialogUp& operator=(const DialogUp&) = delete;
-        ~DialogUp();
-
-    private:
-        QPointer<InputHold> hold_;
-    };
+    // Forgets what was held: the windows are closing.
+    void dropHeld();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,5 +39,4 @@ private:
 
     QList<QPointer<QWidget>> windows_;
     std::vector<HeldEvent> held_;
-    int dialogsUp_ = 0;
 };

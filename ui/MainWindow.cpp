@@ -1,25 +1,20 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
-#include "ActionRunner.h"
+#include "ApplicationTitle.h"
 #include "ComparisonStrip.h"
 #include "ControlLayout.h"
 #include "DifferenceMarks.h"
 #include "FilePanel.h"
+#include "InputHold.h"
 #include "LinkLabel.h"
 #include "MakerAddresses.h"
 #include "OpenDialog.h"
-#include "OperationDisplay.h"
 #include "QtUserDialogs.h"
 #include "StatusLine.h"
 #include "UiFonts.h"
-#include "WorkerEvents.h"
 
-#include "ControlUnitType.h"
-#include "OpenAndScan.h"
 #include "Texts.h"
-#include "TypeSelection.h"
-#include "Verdict.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,14 +72,15 @@ const FilePanel::Design LowerPanel{
 
 MainWindow::MainWindow()
     : MainWindow(std::make_unique<QtUserDialogs>(), nullptr,
-                 std::make_unique<kvarnol::PosixFileSystem>(), nullptr) {}
+                 std::make_unique<kvarnol::PosixFileSystem>(), nullptr, {}) {}
 
-MainWindow::MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files)
-    : MainWindow(nullptr, &dialogs, nullptr, &files) {}
+MainWindow::MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files,
+                       kvarnol::WindowModel::Settings settings)
+    : MainWindow(nullptr, &dialogs, nullptr, &files, settings) {}
 
 MainWindow::MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDialogs,
                        std::unique_ptr<kvarnol::FileSystem> ownFiles,
-                       kvarnol::FileSystem* borrowedFiles)
+                       kvarnol::FileSystem* borrowedFiles, kvarnol::WindowModel::Settings settings)
     : ownDialogs_(std::move(ownDialogs)),
       dialogs_(borrowedDialogs ? *borrowedDialogs : *ownDialogs_), ownFiles_(std::move(ownFiles)),
       files_(borrowedFiles ? *borrowedFiles : *ownFiles_) {
@@ -100,14 +96,14 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* bor
     openDialog_ = new OpenDialog(dialogs_, this);
     openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
     aboutWindow_ = std::make_unique<AboutWindow>(*this);
-    actions_ =
-        std::make_unique<ActionRunner>(dialogs_, this, QList<QWidget*>{this, aboutWindow_.get()});
-    actions_->beforeErrorBox([this] { statusLine_->drawWaitingProgress(); });
-    display_ = std::make_unique<OperationDisplay>(OperationDisplay::Window{
-        this, upperPanel_, lowerPanel_, statusLine_, comparisonStrip_, &dialogs_, actions_.get()});
-    workerEvents_ = std::make_unique<WorkerEvents>(*display_);
     setKeyboardOrder();
     connectActions();
+    // What the model changes is drawn on the window's thread, once for
+    // however many changes came meanwhile.
+    model_ = std::make_unique<kvarnol::WindowModel>(
+        files_,
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::drawView, Qt::QueuedConnection); },
+        settings);
 }
 
 MainWindow::~MainWindow() = default;
@@ -176,7 +172,8 @@ void MainWindow::createFilePanels(QWidget* canvas) {
 void MainWindow::createStatusLine(QWidget* canvas) {
     statusLine_ = place<StatusLine>(canvas, "Memo3", QRect(8, 322, 497, 23));
     setTextColour(statusLine_, QPalette::Base, palette().color(QPalette::Button));
-    statusLine_->setPlainText(fromUtf8(kvarnol::StatusText::Ready));
+    shownStatus_ = kvarnol::StatusText::Ready;
+    statusLine_->setPlainText(fromUtf8(shownStatus_));
     statusLine_->hide();
 }
 
@@ -206,23 +203,16 @@ void MainWindow::setKeyboardOrder() {
 }
 
 void MainWindow::connectActions() {
-    const auto onAction = [this](auto* sender, auto signal, std::function<void()> action) {
-        connect(sender, signal, this, [this, action] { runAction(action); });
-    };
-    onAction(continueButton_, &QPushButton::clicked, [this] { showWorkScreen(); });
-    onAction(aboutAction_, &QAction::triggered, [this] { showAbout(); });
+    connect(continueButton_, &QPushButton::clicked, this, &MainWindow::showWorkScreen);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     for (const Panel which : {Panel::Upper, Panel::Lower}) {
         FilePanel* filePanel = &panel(which);
-        onAction(filePanel, &FilePanel::typeChosen, [this, which] { chooseType(which); });
-        onAction(filePanel, &FilePanel::openClicked, [this, which] { openAndScan(which); });
-        // Typing into a result box makes its marks and the verdict stale.
-        connect(filePanel, &FilePanel::resultChanged, this, [this] {
-            if (!actions_->busy())
-                forgetComparison();
-        });
-        connect(filePanel, &FilePanel::fileDropped, this, [this, which](const QString& path) {
-            runAction([this, which, path] { scanPickedFile(which, path); });
-        });
+        connect(filePanel, &FilePanel::typeChosen, this, [this, which] { chooseType(which); });
+        connect(filePanel, &FilePanel::openClicked, this, [this, which] { openAndScan(which); });
+        connect(filePanel, &FilePanel::resultEdited, this,
+                [this, which] { model_->resultEdited(which); });
+        connect(filePanel, &FilePanel::fileDropped, this,
+                [this, which](const QString& path) { scanPickedFile(which, path); });
     }
 }
 
@@ -230,21 +220,16 @@ FilePanel& MainWindow::panel(Panel which) const {
     return which == Panel::Upper ? *upperPanel_ : *lowerPanel_;
 }
 
-// Every action of the user runs through here, one at a time. A close
-// request that came while it ran is carried out when it has ended.
-std::optional<QString> MainWindow::runAction(const std::function<void()>& action) {
-    std::optional<QString> failure = actions_->run(action);
-    if (closeWhenIdle_)
-        close();
-    return failure;
-}
-
+// A close request during an operation stops it at the next block of the
+// file it reads, or while it waits, and the window closes; what the user
+// did meanwhile is forgotten.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!actions_->busy())
-        return QMainWindow::closeEvent(event);
-    closeWhenIdle_ = true;
-    actions_->stopOperation();
-    event->ignore();
+    if (inputHold_) {
+        model_->stop();
+        inputHold_->dropHeld();
+        inputHold_.reset();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 // Once and for good: the picture, the links and the button give way to the
@@ -265,16 +250,10 @@ void MainWindow::showAbout() {
     aboutWindow_->setShown(true);
 }
 
-// A change of a drop-down, by the user: the panel's button is enabled
-// whatever was chosen, and the search state takes the choice.
+// A change of a drop-down, by the user.
 void MainWindow::chooseType(Panel which) {
-    FilePanel& changed = panel(which);
-    changed.setButtonEnabled(true);
-    const kvarnol::TypeChoice choice{changed.typeIndex(), changed.typeText().toStdString()};
-    if (which == Panel::Upper)
-        kvarnol::chooseUpperType(state_, choice);
-    else
-        kvarnol::chooseLowerType(state_, choice);
+    const FilePanel& changed = panel(which);
+    model_->chooseType(which, {changed.typeIndex(), changed.typeText().toStdString()});
 }
 
 // A cancelled dialog cancels: the panel stays as it was and nothing is
@@ -285,59 +264,75 @@ void MainWindow::openAndScan(Panel which) {
         scanPickedFile(which, openDialog_->fileName());
 }
 
-// However the user picked the file, the open dialog offers it the next
-// time. The file is read on the operation's thread; "hotovo" stays on the
-// status line for half a second after it, the window alive meanwhile.
+// However the user picked the file, the open dialog offers it the next time.
 void MainWindow::scanPickedFile(Panel which, const QString& path) {
     openDialog_->remember(path);
-    const std::string file = QFile::encodeName(path).toStdString();
-    actions_->runInBackground([this, which, &file] {
-        kvarnol::OpenAndScan(state_, *workerEvents_, files_, &actions_->stopFlag())
-            .run(which, file);
+    startOperation([&] { model_->scan(which, QFile::encodeName(path).toStdString()); });
+}
+
+void MainWindow::openFiles(const QString& original, const std::optional<QString>& tuned,
+                           std::function<void(const OpenedFiles&)> opened) {
+    showWorkScreen();
+    std::optional<std::string> tunedFile;
+    if (tuned)
+        tunedFile = QFile::encodeName(*tuned).toStdString();
+    startOperation([&] {
+        model_->openFiles(QFile::encodeName(original).toStdString(), tunedFile,
+                          [this, opened](const OpenedFiles& result) {
+                              if (opened)
+                                  QMetaObject::invokeMethod(
+                                      this, [opened, result] { opened(result); },
+                                      Qt::QueuedConnection);
+                          });
     });
-    dialogs_.pause(std::chrono::milliseconds(500));
-    statusLine_->showText(fromUtf8(kvarnol::StatusText::Ready));
-    markDifferences();
 }
 
-// At the end of each operation the window marks where the two result boxes
-// differ, so that one differing character of an identification is seen at
-// a glance. The marks are formatting only; they go when either panel's
-// scan starts.
-// And says in words whether the two files agree, once both have been
-// scanned to their end.
-void MainWindow::markDifferences() {
-    upperPanel_->markResultDifferences(*lowerPanel_);
-    comparisonStrip_->markDifferences();
-    if (const auto verdict = kvarnol::verdictOfThePanels(state_))
-        comparisonStrip_->showVerdict(fromUtf8(kvarnol::verdictText(*verdict)), verdict->agree());
+void MainWindow::startOperation(const std::function<void()>& start) {
+    if (!inputHold_)
+        inputHold_ = std::make_unique<InputHold>(QList<QWidget*>{this, aboutWindow_.get()});
+    start();
 }
 
-// What the user typed into a result box is no longer what was compared:
-// the marks of the boxes and the verdict go until the next operation ends.
-void MainWindow::forgetComparison() {
-    upperPanel_->removeResultMarks();
-    lowerPanel_->removeResultMarks();
-    comparisonStrip_->clearVerdict();
-}
-
-MainWindow::OpenedFiles MainWindow::openFiles(const QString& original,
-                                              const std::optional<QString>& tuned) {
-    runAction([this] { showWorkScreen(); });
-    upperPanel_->setTypeIndex(kvarnol::unknownTypeIndex);
-    runAction([this] { chooseType(Panel::Upper); });
-    OpenedFiles opened;
-    opened.originalError = runAction([this, &original] { scanPickedFile(Panel::Upper, original); });
-    const int typeReached = state_.upperChoice.index;
-    if (!tuned || closeWhenIdle_ || typeReached < 0 ||
-        typeReached >= static_cast<int>(kvarnol::controlUnitTypes.size())) {
-        opened.windowClosed = closeWhenIdle_;
-        return opened;
+// The steps first, each drawn at once as the user follows them, then the
+// view as it stands; a box the model shows waits for the user. When the
+// operation has ended, what the user did meanwhile is handed over.
+void MainWindow::drawView() {
+    const kvarnol::WindowView view = model_->takeView();
+    drawSteps(view.steps);
+    upperPanel_->draw(view.upper);
+    lowerPanel_->draw(view.lower);
+    if (view.status != shownStatus_) {
+        shownStatus_ = view.status;
+        statusLine_->showText(fromUtf8(shownStatus_));
     }
-    lowerPanel_->setTypeIndex(typeReached);
-    runAction([this] { chooseType(Panel::Lower); });
-    runAction([this, &tuned] { scanPickedFile(Panel::Lower, *tuned); });
-    opened.tunedScanned = true;
-    opened.windowClosed = closeWhenIdle_;
-    return opened;
+    comparisonStrip_->draw(view.strip);
+    if (view.notice && view.notice->id != shownNotice_)
+        showNotice(*view.notice);
+    else if (!view.busy && inputHold_) {
+        inputHold_.reset();
+        emit operationEnded();
+    }
+}
+
+void MainWindow::drawSteps(const std::vector<kvarnol::Step>& steps) {
+    for (const kvarnol::Step& step : steps) {
+        if (step.kind == kvarnol::Step::Kind::UpperType)
+            upperPanel_->showTypeStep(step.typeIndex);
+        else if (step.text != shownStatus_) {
+            shownStatus_ = step.text;
+            statusLine_->showText(fromUtf8(shownStatus_));
+        }
+    }
+}
+
+// The box is modal: the model's operation waits for it, and nothing else
+// reaches the windows while it is up.
+void MainWindow::showNotice(const kvarnol::Notice& notice) {
+    shownNotice_ = notice.id;
+    const QString text = fromUtf8(notice.text);
+    if (notice.kind == kvarnol::Notice::Kind::Message)
+        dialogs_.showMessage(this, applicationTitle(), text);
+    else
+        dialogs_.showError(this, applicationTitle(), text);
+    model_->noticeClosed(notice.id);
 }

@@ -3,7 +3,7 @@
 #include "UserDialogs.h"
 
 #include "FileLayer.h"
-#include "SearchState.h"
+#include "WindowModel.h"
 
 #include <QMainWindow>
 
@@ -12,14 +12,12 @@
 #include <optional>
 
 class AboutWindow;
-class ActionRunner;
 class ComparisonStrip;
 class FilePanel;
+class InputHold;
 class LinkLabel;
 class OpenDialog;
-class OperationDisplay;
 class StatusLine;
-class WorkerEvents;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -28,8 +26,8 @@ class QPushButton;
 // and "pokračovat >> ") and switches once and for good to the work screen:
 // two file panels, each with its type drop-down and its "Otevřít / hledat"
 // button, the status line below them and the strip that compares the two
-// files. It owns the search state that both panels share and the About
-// window, and wires the user's actions to the operations of search/.
+// files. It draws what its model (search/WindowModel.h) decides and hands
+// the user's actions to it; it owns the About window.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -37,39 +35,40 @@ public:
     // With the real dialogs and the real files.
     MainWindow();
     // With dialogs and files put in by the caller, who keeps them alive.
-    MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files);
+    MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files,
+               kvarnol::WindowModel::Settings settings = {});
     ~MainWindow() override;
 
     // The client area that the controls were placed in, less the menu bar.
     // The window is taller by the comparison strip under the status line.
     static const QSize DesignedClientSize;
 
-    // How the files given when the program starts were opened.
-    struct OpenedFiles {
-        // The error box's text when the original could not be read.
-        std::optional<QString> originalError;
-        // Not when no tuned file was given, nor when the upper panel ended
-        // on no type.
-        bool tunedScanned = false;
-        // The user closed the window meanwhile.
-        bool windowClosed = false;
-    };
-
     // The files given when the program starts, opened on the work screen:
     // the upper panel identifies the original as "Neznámý typ" does, and the
     // lower panel then scans the tuned file, if there is one, with the type
-    // the upper panel ended on.
-    OpenedFiles openFiles(const QString& original, const std::optional<QString>& tuned);
+    // the upper panel ended on. `opened` is called when both have been
+    // opened.
+    using OpenedFiles = kvarnol::WindowModel::OpenedFiles;
+    void openFiles(const QString& original, const std::optional<QString>& tuned,
+                   std::function<void(const OpenedFiles&)> opened = {});
+
+    // An operation is under way, or its box is up: the user's input waits.
+    bool busy() const { return inputHold_ != nullptr; }
+
+signals:
+    // The operation has ended and everything it showed is drawn.
+    void operationEnded();
 
 protected:
-    // A close request while a scan runs stops the scan; the window closes
-    // as soon as it has ended.
+    // A close request while a scan runs stops the scan at its next block,
+    // and the window closes.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Either owns the dialogs and the files or borrows them.
     MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* borrowedDialogs,
-               std::unique_ptr<kvarnol::FileSystem> ownFiles, kvarnol::FileSystem* borrowedFiles);
+               std::unique_ptr<kvarnol::FileSystem> ownFiles, kvarnol::FileSystem* borrowedFiles,
+               kvarnol::WindowModel::Settings settings);
 
     void createWindowFrame();
     QWidget* createCanvas();
@@ -88,18 +87,18 @@ private:
     void chooseType(kvarnol::Panel panel);
     void openAndScan(kvarnol::Panel panel);
     void scanPickedFile(kvarnol::Panel panel, const QString& path);
-    void markDifferences();
-    void forgetComparison();
+    // Starts an operation of the model; the user's input waits until it has ended.
+    void startOperation(const std::function<void()>& start);
 
-    // Runs an action of the user; see the definition. Gives the error
-    // box's text when the action failed.
-    std::optional<QString> runAction(const std::function<void()>& action);
+    // Draws what the model now shows.
+    void drawView();
+    void drawSteps(const std::vector<kvarnol::Step>& steps);
+    void showNotice(const kvarnol::Notice& notice);
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs& dialogs_;
     std::unique_ptr<kvarnol::FileSystem> ownFiles_;
     kvarnol::FileSystem& files_;
-    kvarnol::SearchState state_;
 
     // The start screen.
     QLabel* startPicture_;
@@ -116,10 +115,9 @@ private:
     OpenDialog* openDialog_;
     std::unique_ptr<AboutWindow> aboutWindow_;
 
-    // What the operations tell, drawn on the window's thread, and carried
-    // there from the operation's own thread.
-    std::unique_ptr<OperationDisplay> display_;
-    std::unique_ptr<WorkerEvents> workerEvents_;
-    std::unique_ptr<ActionRunner> actions_;
-    bool closeWhenIdle_ = false;
+    std::unique_ptr<InputHold> inputHold_; // while an operation is under way
+    std::string shownStatus_;
+    std::uint64_t shownNotice_ = 0;
+    // Last: its thread tells the window from its start until it has ended.
+    std::unique_ptr<kvarnol::WindowModel> model_;
 };

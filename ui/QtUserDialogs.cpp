@@ -2,10 +2,8 @@
 
 #include "CzechFileListModel.h"
 
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 
 std::optional<UserDialogs::FileChoice> QtUserDialogs::chooseFileToOpen(QWidget* owner,
                                                                        const FileRequest& request) {
@@ -35,8 +33,3 @@ void QtUserDialogs::showError(QWidget* owner, const QString& caption, const QStr
 }
 
 // The window goes on drawing meanwhile.
-void QtUserDialogs::pause(std::chrono::milliseconds duration) {
-    QEventLoop waiting;
-    QTimer::singleShot(duration, &waiting, &QEventLoop::quit);
-    waiting.exec();
-}

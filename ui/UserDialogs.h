@@ -3,13 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 class QWidget;
 
-// Everything of the main window that waits for the user or for the clock:
-// the open dialog, the message boxes and the pause. The program shows the
+// Everything of the main window that waits for the user: the open dialog
+// and the message boxes. The program shows the
 // real ones; tests answer them without a person and without waiting.
 class UserDialogs {
 public:
@@ -33,6 +32,4 @@ public:
     virtual void showMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
     // The error box: the error icon, one OK button.
     virtual void showError(QWidget* owner, const QString& caption, const QString& text) = 0;
-    // Returns after `duration`; meanwhile the windows are drawn.
-    virtual void pause(std::chrono::milliseconds duration) = 0;
 };

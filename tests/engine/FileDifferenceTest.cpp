@@ -327,26 +327,26 @@ TEST(FileDifference, StopsBeforeTheNextBlock) {
     // A file that asks for the stop once its `stopAt`th block has been read.
     class StoppingFile : public MemoryFile {
     public:
-        StoppingFile(std::string bytes, std::atomic<bool>& stop, std::size_t stopAt)
+        StoppingFile(std::string bytes, std::stop_source& stop, std::size_t stopAt)
             : MemoryFile(std::move(bytes)), stop_(stop), stopAt_(stopAt) {}
         std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
             if (static_cast<std::size_t>(offset) / block + 1 == stopAt_)
-                stop_ = true;
+                stop_.request_stop();
             return MemoryFile::readAt(offset, buffer);
         }
 
     private:
-        std::atomic<bool>& stop_;
+        std::stop_source& stop_;
         std::size_t stopAt_;
     };
     const std::string bytes = counting(40 * block);
     for (const std::size_t stopAt : {1u, 2u, 39u}) {
         SCOPED_TRACE(stopAt);
-        std::atomic<bool> stop = false;
+        std::stop_source stop;
         StoppingFile original(bytes, stop, stopAt);
         MemoryFile tuned(bytes);
         EXPECT_THROW(kvarnol::compareFiles(original, original.size(), tuned, tuned.size(), nullptr,
-                                           nullptr, &stop),
+                                           nullptr, stop.get_token()),
                      kvarnol::ScanStopped);
     }
 }

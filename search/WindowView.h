@@ -1,0 +1,108 @@
+#pragma once
+
+#include "FileDifference.h"
+#include "LineComparison.h"
+#include "SearchState.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvarnol {
+
+// What the window shows, decided by the model (WindowModel.h) and drawn as
+// it stands: a value, copied out of the model whenever it has changed.
+
+// The marks of one line of a result box, where the other box differs: the
+// whole line when the other box lacks it, otherwise its characters that the
+// other line has not, or has differently.
+struct LineMarks {
+    bool wholeLine = false;
+    std::vector<CharacterStretch> stretches;
+
+    bool operator==(const LineMarks&) const = default;
+};
+
+// One file panel.
+struct PanelView {
+    std::string path;     // the path box
+    std::string sizeText; // the size label, "2048 bajtů"
+    // The result box: one identification a line. The box is set anew only
+    // when the revision changes, so that what the user typed stays until
+    // the program next writes the box.
+    std::vector<std::string> lines;
+    std::uint64_t linesRevision = 0;
+    std::vector<LineMarks> marks; // one a line while the boxes are marked, else none
+    bool buttonEnabled = false;
+    // The type drop-down as the program last set it; the user's own choices
+    // are already shown by the drop-down. Set anew when the revision changes.
+    TypeChoice type{-1, std::string(controlUnitTypes[0].displayName)};
+    std::uint64_t typeRevision = 0;
+};
+
+// A number of a file in the comparison strip: its caption ("SW"; none for
+// the component) and whether the other file's differs.
+struct ShownNumber {
+    std::string caption;
+    std::string value;
+    bool differs = false;
+};
+
+// A file's rows in the comparison strip; not shown until its scan has ended.
+struct StripFileRows {
+    bool shown = false;
+    std::string caption;            // "Soubor 1:"
+    std::vector<ShownNumber> numbers;
+    std::string numbersNote;        // "čísla nenalezena", or why they cannot be read
+    std::string checksumsCaption;   // "Kontrolní součty: "
+    std::string checksumsState;     // "v pořádku (70)", "3 z 70 chybné", "nekontrolováno"
+    bool checksumsFail = false;     // drawn in a colour that warns
+};
+
+// The strip under the status line that compares the two files.
+struct StripView {
+    std::array<StripFileRows, 2> files; // the upper panel's, the lower panel's
+    std::string bytesText;              // "Rozdílné bajty: 1284, úseky: 37"
+    std::optional<FileDifference> difference; // drawn as a map of where they differ
+    std::string verdictText;
+    bool agree = false; // the verdict drawn as agreement, else as a warning
+};
+
+// A box the window shows the user: a message or the error box. The model
+// waits, where it must, until the window tells it the box was closed.
+struct Notice {
+    enum class Kind { Message, Error };
+    Kind kind;
+    std::string text;
+    std::uint64_t id;
+};
+
+// A step the user follows and that a later one replaced before the window
+// drew: a status text, or an item the unknown-type retry tried in the upper
+// drop-down. The window draws each at once, in order.
+struct Step {
+    enum class Kind { Status, UpperType };
+    Kind kind;
+    std::string text; // the status text, or the drop-down's
+    int typeIndex = -1;
+
+    bool operator==(const Step&) const = default;
+};
+
+struct WindowView {
+    PanelView upper;
+    PanelView lower;
+    std::string status;
+    std::vector<Step> steps; // since the view was last taken, the latest last
+    StripView strip;
+    std::optional<Notice> notice;
+    // An operation is under way or its box is up: the user's input waits.
+    bool busy = false;
+
+    PanelView& panel(Panel which) { return which == Panel::Upper ? upper : lower; }
+    const PanelView& panel(Panel which) const { return which == Panel::Upper ? upper : lower; }
+};
+
+} // namespace kvarnol
