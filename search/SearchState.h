@@ -38,7 +38,7 @@ struct FileDetails {
 // 1 MiB as its bytes, a larger one still open. Nothing opens it again.
 struct ReadFile {
     std::int64_t size = 0;
-    std::vector<std::uint8_t> bytes;  // the whole file, when it was held
+    std::vector<std::uint8_t> bytes; // the whole file, when it was held
     std::unique_ptr<InputFile> open; // otherwise
 };
 
@@ -68,9 +68,9 @@ struct SearchState {
     // The unknown-type retry moves the upper one's selection up the list.
     TypeChoice upperChoice{-1, std::string(controlUnitTypes[0].displayName)};
     TypeChoice lowerChoice{-1, std::string(controlUnitTypes[0].displayName)};
-    std::string fileName;                // SearchFileName
-    std::optional<Panel> activePanel;    // ActivePanel: the panel of the running or latest scan
-    bool notFoundReported = false;       // ErrorShown: from the first not-found report on
+    std::string fileName;             // SearchFileName
+    std::optional<Panel> activePanel; // ActivePanel: the panel of the running or latest scan
+    bool notFoundReported = false;    // ErrorShown: from the first not-found report on
     PanelFindings upperFindings;
     PanelFindings lowerFindings;
 

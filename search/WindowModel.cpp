@@ -183,9 +183,8 @@ void WindowModel::Operation::scanChosenFile() {
     PanelFindings& findings = state_.findings(panel_);
     findings.details = details;
     findings.file = read;
-    model_.show([&](WindowView& view) {
-        view.strip.files[rowOf(panel_)] = stripRowsOf(panel_, details);
-    });
+    model_.show(
+        [&](WindowView& view) { view.strip.files[rowOf(panel_)] = stripRowsOf(panel_, details); });
     if (file)
         file->close();
 }
@@ -278,7 +277,8 @@ void WindowModel::Operation::compareThePanelsFiles() {
         return;
     std::optional<MemoryInput> originalBytes;
     std::optional<MemoryInput> tunedBytes;
-    InputFile& originalFile = original->open ? *original->open : originalBytes.emplace(original->bytes);
+    InputFile& originalFile =
+        original->open ? *original->open : originalBytes.emplace(original->bytes);
     InputFile& tunedFile = tuned->open ? *tuned->open : tunedBytes.emplace(tuned->bytes);
     try {
         FileDifference difference = compareFiles(originalFile, original->size, tunedFile,
@@ -288,9 +288,8 @@ void WindowModel::Operation::compareThePanelsFiles() {
             view.strip.difference = std::move(difference);
         });
     } catch (const IoError& error) {
-        model_.show([&](WindowView& view) {
-            view.strip.bytesText = notComparedText(errorBoxText(error));
-        });
+        model_.show(
+            [&](WindowView& view) { view.strip.bytesText = notComparedText(errorBoxText(error)); });
     }
 }
 
@@ -308,9 +307,9 @@ void WindowModel::Operation::showDone() {
             const auto comparisons = compareLines(upper, lower);
             view.upper.marks = marksOf(comparisons, upper.size(), LineComparison::Kind::OnlyInFirst,
                                        &LineComparison::unmatchedInFirst);
-            view.lower.marks = marksOf(comparisons, lower.size(),
-                                       LineComparison::Kind::OnlyInSecond,
-                                       &LineComparison::unmatchedInSecond);
+            view.lower.marks =
+                marksOf(comparisons, lower.size(), LineComparison::Kind::OnlyInSecond,
+                        &LineComparison::unmatchedInSecond);
         }
         const auto& upperDetails = state_.upperFindings.details;
         const auto& lowerDetails = state_.lowerFindings.details;

@@ -107,11 +107,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    WindowView view_;          // guarded by mutex_
-    bool toldChanged_ = false; // guarded by mutex_: since the view was last taken
-    std::deque<Action> actions_;  // guarded by mutex_
-    int unfinished_ = 0;          // guarded by mutex_: actions queued or running
-    std::uint64_t lastNotice_ = 0;  // guarded by mutex_
+    WindowView view_;                // guarded by mutex_
+    bool toldChanged_ = false;       // guarded by mutex_: since the view was last taken
+    std::deque<Action> actions_;     // guarded by mutex_
+    int unfinished_ = 0;             // guarded by mutex_: actions queued or running
+    std::uint64_t lastNotice_ = 0;   // guarded by mutex_
     std::uint64_t closedNotice_ = 0; // guarded by mutex_
 
     std::jthread thread_; // last: it starts when everything else is ready

@@ -53,18 +53,18 @@ struct ShownNumber {
 // A file's rows in the comparison strip; not shown until its scan has ended.
 struct StripFileRows {
     bool shown = false;
-    std::string caption;            // "Soubor 1:"
+    std::string caption; // "Soubor 1:"
     std::vector<ShownNumber> numbers;
-    std::string numbersNote;        // "čísla nenalezena", or why they cannot be read
-    std::string checksumsCaption;   // "Kontrolní součty: "
-    std::string checksumsState;     // "v pořádku (70)", "3 z 70 chybné", "nekontrolováno"
-    bool checksumsFail = false;     // drawn in a colour that warns
+    std::string numbersNote;      // "čísla nenalezena", or why they cannot be read
+    std::string checksumsCaption; // "Kontrolní součty: "
+    std::string checksumsState;   // "v pořádku (70)", "3 z 70 chybné", "nekontrolováno"
+    bool checksumsFail = false;   // drawn in a colour that warns
 };
 
 // The strip under the status line that compares the two files.
 struct StripView {
-    std::array<StripFileRows, 2> files; // the upper panel's, the lower panel's
-    std::string bytesText;              // "Rozdílné bajty: 1284, úseky: 37"
+    std::array<StripFileRows, 2> files;       // the upper panel's, the lower panel's
+    std::string bytesText;                    // "Rozdílné bajty: 1284, úseky: 37"
     std::optional<FileDifference> difference; // drawn as a map of where they differ
     std::string verdictText;
     bool agree = false; // the verdict drawn as agreement, else as a warning

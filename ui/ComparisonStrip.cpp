@@ -95,14 +95,17 @@ void ComparisonStrip::showFile(const kvarnol::StripFileRows& rows, QLabel* numbe
     for (const kvarnol::ShownNumber& number : rows.numbers) {
         const QString value = styled(fromUtf8(number.value), colour,
                                      number.differs ? std::optional(markColour_) : std::nullopt);
-        parts << (number.caption.empty() ? value : fromUtf8(number.caption) + QLatin1Char(' ') + value);
+        parts << (number.caption.empty() ? value
+                                         : fromUtf8(number.caption) + QLatin1Char(' ') + value);
     }
     if (!rows.numbersNote.empty())
         parts << fromUtf8(rows.numbersNote).toHtmlEscaped();
-    setRow(numbers, fromUtf8(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
+    setRow(numbers,
+           fromUtf8(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
     const QString state = rows.checksumsFail ? styled(fromUtf8(rows.checksumsState), WarningColour)
                                              : fromUtf8(rows.checksumsState).toHtmlEscaped();
-    setRow(checksums, rows.checksumsState.empty() ? QString() : fromUtf8(rows.checksumsCaption) + state);
+    setRow(checksums,
+           rows.checksumsState.empty() ? QString() : fromUtf8(rows.checksumsCaption) + state);
 }
 
 // The count of differing bytes, and the map at the row's end.
@@ -116,8 +119,8 @@ void ComparisonStrip::showBytes(const kvarnol::StripView& view) {
 
 // "Identifikace se shodují." in green, or that they differ in red.
 void ComparisonStrip::showVerdict(const kvarnol::StripView& view) {
-    setRow(verdict_, view.verdictText.empty()
-                         ? QString()
-                         : styled(fromUtf8(view.verdictText),
-                                  view.agree ? AgreementColour : WarningColour));
+    setRow(verdict_,
+           view.verdictText.empty()
+               ? QString()
+               : styled(fromUtf8(view.verdictText), view.agree ? AgreementColour : WarningColour));
 }

@@ -117,8 +117,8 @@ void FilePanel::draw(const kvarnol::PanelView& view) {
     ControlLayout::sizeToText(size_, QString::fromStdString(view.sizeText));
     showLines(view);
     // Marks belong to the lines the model compared, not to what the user typed.
-    DifferenceMarks::show(*result_, resultEditedByUser_ ? std::vector<kvarnol::LineMarks>{}
-                                                        : view.marks);
+    DifferenceMarks::show(*result_,
+                          resultEditedByUser_ ? std::vector<kvarnol::LineMarks>{} : view.marks);
     button_->setEnabled(view.buttonEnabled);
     showType(view);
 }

@@ -1,6 +1,6 @@
 #include "InputHold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QWindow>
 
@@ -51,7 +51,10 @@ void InputHold::dropHeld() {
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type()) || !belongsToHeldWindow(watched))
         return false;
-    held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+    // What comes while a modal box is up is the box's to drop, as it drops
+    // input that the window system brings.
+    if (!QApplication::activeModalWidget())
+        held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
     return true;
 }
 

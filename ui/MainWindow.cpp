@@ -273,16 +273,24 @@ void MainWindow::scanPickedFile(Panel which, const QString& path) {
 void MainWindow::openFiles(const QString& original, const std::optional<QString>& tuned,
                            std::function<void(const OpenedFiles&)> opened) {
     showWorkScreen();
+    openDialog_->remember(original);
     std::optional<std::string> tunedFile;
     if (tuned)
         tunedFile = QFile::encodeName(*tuned).toStdString();
+    // On the window's thread: the open dialog offers the tuned file next
+    // once it was scanned.
+    const auto whenOpened = [this, tuned, opened](const OpenedFiles& result) {
+        if (result.tunedScanned)
+            openDialog_->remember(*tuned);
+        if (opened)
+            opened(result);
+    };
     startOperation([&] {
         model_->openFiles(QFile::encodeName(original).toStdString(), tunedFile,
-                          [this, opened](const OpenedFiles& result) {
-                              if (opened)
-                                  QMetaObject::invokeMethod(
-                                      this, [opened, result] { opened(result); },
-                                      Qt::QueuedConnection);
+                          [this, whenOpened](const OpenedFiles& result) {
+                              QMetaObject::invokeMethod(
+                                  this, [whenOpened, result] { whenOpened(result); },
+                                  Qt::QueuedConnection);
                           });
     });
 }
@@ -293,19 +301,19 @@ void MainWindow::startOperation(const std::function<void()>& start) {
     start();
 }
 
-// The steps first, each drawn at once as the user follows them, then the
-// view as it stands; a box the model shows waits for the user. When the
-// operation has ended, what the user did meanwhile is handed over.
+// The view as it stands, then the steps that led to it, each drawn at once
+// as the user follows them; a box the model shows waits for the user. When
+// the operation has ended, what the user did meanwhile is handed over.
 void MainWindow::drawView() {
     const kvarnol::WindowView view = model_->takeView();
-    drawSteps(view.steps);
     upperPanel_->draw(view.upper);
     lowerPanel_->draw(view.lower);
+    comparisonStrip_->draw(view.strip);
+    drawSteps(view.steps);
     if (view.status != shownStatus_) {
         shownStatus_ = view.status;
         statusLine_->showText(fromUtf8(shownStatus_));
     }
-    comparisonStrip_->draw(view.strip);
     if (view.notice && view.notice->id != shownNotice_)
         showNotice(*view.notice);
     else if (!view.busy && inputHold_) {

@@ -190,10 +190,28 @@ class MainWindowTest : public QObject {
     }
 
     // The user steps through the drop-down with the arrow key to `index`.
+    // The model enables the panel's button for the choice.
     void chooseType(const char* dropDown, int index) {
         auto* box = control<QComboBox>(dropDown);
         stepDropDownTo(box, index);
         QCOMPARE(box->currentIndex(), index);
+        QTRY_VERIFY(buttonOf(dropDown)->isEnabled());
+    }
+
+    QPushButton* buttonOf(const char* dropDown) {
+        return control<QPushButton>(QByteArray(dropDown) == "ComboBox1" ? "Button5" : "Button4");
+    }
+
+    void waitForTheOperation() { QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->busy(), 30'000); }
+
+    // kvarnol ORIGINAL [TUNED], until both have been opened.
+    MainWindow::OpenedFiles openFiles(const QString& original,
+                                      const std::optional<QString>& tuned) {
+        std::optional<MainWindow::OpenedFiles> opened;
+        mainWindow->openFiles(original, tuned, [&](const auto& result) { opened = result; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), 30'000); }();
+        waitForTheOperation();
+        return opened.value_or(MainWindow::OpenedFiles{});
     }
 
     void switchToWorkScreen() {
@@ -203,6 +221,7 @@ class MainWindowTest : public QObject {
     void runScan(const char* button, const QString& path) {
         dialogs->answerWithFile(path);
         QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        waitForTheOperation();
     }
 
 private slots:
@@ -210,7 +229,11 @@ private slots:
         QVERIFY(folder.isValid());
         ownDialogs = std::make_unique<FakeUserDialogs>();
         dialogs = ownDialogs.get();
-        mainWindow = std::make_unique<MainWindow>(*dialogs, files);
+        // "hotovo" stays briefly: long enough to be drawn, not to slow the tests.
+        mainWindow = std::make_unique<MainWindow>(
+            *dialogs, files,
+            kvarnol::WindowModel::Settings{.pauseAfterDone = std::chrono::milliseconds(30),
+                                           .progressInterval = std::chrono::milliseconds(16)});
         aboutWindow = &findWindow<AboutWindow>("Form2");
         mainWindow->show();
         mainWindow->activateWindow();
@@ -384,7 +407,7 @@ private slots:
         QCOMPARE(control<QComboBox>("ComboBox2")->count(), 4);
 
         QTest::keyClicks(control<QComboBox>("ComboBox2"), "x"); // no item: enables all the same
-        QVERIFY(lowerButton->isEnabled());
+        QTRY_VERIFY(lowerButton->isEnabled());
         QVERIFY(!upperButton->isEnabled());
         chooseType("ComboBox1", 2);
         QVERIFY(upperButton->isEnabled());
@@ -398,23 +421,22 @@ private slots:
         switchToWorkScreen();
         chooseType("ComboBox1", 0);
         PaintRecorder status(control<QTextEdit>("Memo3"));
-        PaintRecorder result(control<QTextEdit>("Memo2"));
-        QStringList drawnDuringThePause;
-        dialogs->whileShowing = [&] {
-            drawnDuringThePause = {status.drawnTexts.value(status.drawnTexts.size() - 1),
-                                   result.drawnTexts.value(result.drawnTexts.size() - 1)};
-        };
+        QString resultWhenDone;
+        TextPaintRecorder whenDone(control<QTextEdit>("Memo3")->viewport(), [&] {
+            if (control<QTextEdit>("Memo3")->toPlainText() == "hotovo")
+                resultWhenDone = control<QTextEdit>("Memo2")->toPlainText();
+        });
         runScan("Button5", path);
 
-        // Drawn at once, while the operation was still running.
-        QCOMPARE(drawnDuringThePause, (QStringList{"hotovo", "EDC17C46 0281012345\n"}));
+        // Each step drawn as it came: the line was there while "hotovo" showed.
+        QCOMPARE(resultWhenDone, QString("EDC17C46 0281012345\n"));
+        const QStringList steps = status.drawnTexts;
+        QVERIFY(steps.indexOf("nalzen identifikační řetězec") < steps.indexOf("hotovo"));
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("EDC17C46 0281012345\r\n"));
         QCOMPARE(control<QLineEdit>("Edit2")->text(), path);
         QCOMPARE(control<QLabel>("Label1")->text(), QString("200 bajtů"));
         QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
         QCOMPARE(status.drawnTexts.last(), QString("připraven"));
-        QVERIFY(status.drawnTexts.contains("nalzen identifikační řetězec"));
-        QCOMPARE(dialogs->pauses, QList<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
         QVERIFY(dialogs->boxes.isEmpty());
         QVERIFY(control<QPushButton>("Button5")->isEnabled());
         QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
@@ -468,7 +490,6 @@ private slots:
         QVERIFY(!mainWindow->isVisible());
         QVERIFY(scanning.elapsed() < 20'000); // a whole reading takes minutes
         QVERIFY(dialogs->boxes.isEmpty());
-        QVERIFY(dialogs->pauses.isEmpty());
     }
 
     // kvarnol ORIGINAL [TUNED]: the original found as "Neznámý typ" finds
@@ -483,8 +504,7 @@ private slots:
         QFETCH(bool, withTuned);
         const QString original = makeFile("original.bin", 300, {{100, "0261 ME7.5 1037"}});
         const QString tuned = makeFile("tuned.bin", 300, {{120, "0261 ME7.5 1038"}});
-        const auto opened =
-            mainWindow->openFiles(original, withTuned ? std::optional(tuned) : std::nullopt);
+        const auto opened = openFiles(original, withTuned ? std::optional(tuned) : std::nullopt);
         QCOMPARE(opened.tunedScanned, withTuned);
         QVERIFY(!opened.originalError);
 
@@ -518,9 +538,11 @@ private slots:
         const QString original =
             originalExists ? makeFile("original.bin", 300, {}) : folder.path() + "/missing.bin";
         const QString tuned = makeFile("tuned.bin", 300, {{120, "0261 ME7.5 1038"}});
-        const auto opened = mainWindow->openFiles(original, tuned);
+        const auto opened = openFiles(original, tuned);
         QVERIFY(!opened.tunedScanned);
-        QCOMPARE(opened.originalError, originalError);
+        QCOMPARE(opened.originalError.has_value(), originalError.has_value());
+        if (originalError)
+            QCOMPARE(QString::fromStdString(*opened.originalError), *originalError);
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes.first().kind,
                  originalError ? FakeUserDialogs::Box::Error : FakeUserDialogs::Box::Message);
@@ -538,6 +560,7 @@ private slots:
         chooseType("ComboBox2", 2);
         const auto dragged = draggedUrls({QUrl::fromLocalFile(path)});
         QVERIFY(dragAndDrop(control<QTextEdit>("Memo1")->viewport(), *dragged));
+        waitForTheOperation();
         QCOMPARE(control<MemoBox>("Memo1")->text(), QString("SIM 5WK9\r\n"));
         QCOMPARE(control<QLineEdit>("Edit1")->text(), path);
         QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
@@ -649,7 +672,6 @@ private slots:
         QCOMPARE(dialogs->boxes.first().kind, FakeUserDialogs::Box::Error);
         QCOMPARE(dialogs->boxes.first().caption, applicationTitle());
         QCOMPARE(dialogs->boxes.first().text, QString("File not found."));
-        QVERIFY(dialogs->pauses.isEmpty());
         QVERIFY(!control<QPushButton>("Button5")->isEnabled());
 
         const QString path = makeFile("found.BIN", 200, {{50, "ME7.5"}});
@@ -712,14 +734,11 @@ private slots:
         switchToWorkScreen();
         chooseType("ComboBox1", 4);
         auto* dropDown = control<QComboBox>("ComboBox1");
-        int shownDuringThePause = -1;
-        dialogs->whileShowing = [&] { shownDuringThePause = firstShownCharacter(dropDown); };
         runScan("Button5", path);
 
         QCOMPARE(dropDown->currentText(), QString("Bosch Motronic ME7.xx"));
         QVERIFY(dropDown->lineEdit()->fontMetrics().horizontalAdvance(dropDown->currentText()) >
                 dropDown->lineEdit()->width()); // it could show its end instead
-        QCOMPARE(shownDuringThePause, 0);
         QCOMPARE(firstShownCharacter(dropDown), 0);
     }
 
@@ -769,17 +788,27 @@ private slots:
         switchToWorkScreen();
         chooseType("ComboBox1", 0);
         chooseType("ComboBox2", 0);
+        // The not-found message.
         dialogs->whileShowing = [&] {
-            if (dialogs->pauses.isEmpty()) // the not-found message
-                QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
-            else // the pause after "hotovo"
-                QTest::keyClick(mainWindow.get(), Qt::Key_O, Qt::AltModifier);
+            QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
         };
-        runScan("Button5", path);
-        QCOMPARE(dialogs->fileRequests.size(), 1);
-        QVERIFY(!aboutWindow->isVisible());
+        // While "hotovo" stays, after the message.
+        bool aboutAsked = false;
+        bool aboutShownAtOnce = false;
+        connect(control<QTextEdit>("Memo3"), &QTextEdit::textChanged, mainWindow.get(), [&] {
+            if (aboutAsked || control<QTextEdit>("Memo3")->toPlainText() != "hotovo")
+                return;
+            aboutAsked = true;
+            QTest::keyClick(mainWindow.get(), Qt::Key_O, Qt::AltModifier);
+            aboutShownAtOnce = aboutWindow->isVisible();
+        });
+        dialogs->answerWithFile(path);
+        QTest::mouseClick(control<QPushButton>("Button5"), Qt::LeftButton);
+        QTRY_VERIFY(aboutAsked);
+        QVERIFY(!aboutShownAtOnce);
 
         QTRY_VERIFY(aboutWindow->isVisible());
+        QVERIFY(!mainWindow->busy());
         QCOMPARE(dialogs->fileRequests.size(), 1);
     }
 
@@ -846,8 +875,8 @@ private slots:
                 text += QString::fromLatin1(id) + "\r\n";
             return text;
         };
-        QVERIFY(mainWindow->openFiles(fileOf("original.bin", original), fileOf("tuned.bin", tuned))
-                    .tunedScanned);
+        QVERIFY(
+            openFiles(fileOf("original.bin", original), fileOf("tuned.bin", tuned)).tunedScanned);
 
         QCOMPARE(marksIn("Memo2"), upperMarks);
         QCOMPARE(marksIn("Memo1"), lowerMarks);
@@ -863,22 +892,30 @@ private slots:
     }
 
     // The marks go from both boxes as either panel's scan starts, and the
-    // next operation's end compares what the boxes hold then, the user's
-    // own typing included.
-    void differenceMarksGoWhenAScanStartsAndFollowWhatTheBoxesHold() {
+    // next operation's end marks what the scans found. A box the user typed
+    // into keeps the user's text and carries no marks: its text is not
+    // what was compared.
+    void differenceMarksGoWhenAScanStartsAndFollowWhatWasScanned() {
         const QString original = makeFile("original.bin", 300, {{100, "0261 ME7.5 1037368072"}});
         const QString tuned = makeFile("tuned.bin", 300, {{100, "0261 ME7.5 1037368073"}});
-        QVERIFY(mainWindow->openFiles(original, tuned).tunedScanned);
+        const QString other = makeFile("other.bin", 300, {{100, "0261 ME7.5 1037368172"}});
+        QVERIFY(openFiles(original, tuned).tunedScanned);
         QCOMPARE(marksIn("Memo2"), QStringList{"2"});
-        control<QTextEdit>("Memo1")->setPlainText("0261 ME7.5 1037368172\n");
+        const QString typed = "0261 ME7.5 1037368172\n";
+        control<QTextEdit>("Memo1")->setPlainText(typed);
+        QTRY_COMPARE(marksIn("Memo2"), QStringList());
 
-        QStringList marksDuringThePause{"not shown"};
-        dialogs->whileShowing = [&] { marksDuringThePause = marksIn("Memo2") + marksIn("Memo1"); };
-        runScan("Button5", tuned);
+        QStringList marksWhenDone{"not drawn"};
+        TextPaintRecorder whenDone(control<QTextEdit>("Memo3")->viewport(), [&] {
+            if (control<QTextEdit>("Memo3")->toPlainText() == "hotovo")
+                marksWhenDone = marksIn("Memo2") + marksIn("Memo1");
+        });
+        runScan("Button5", other);
 
-        QCOMPARE(marksDuringThePause, QStringList());
-        QCOMPARE(marksIn("Memo2"), (QStringList{"0", "3"}));
-        QCOMPARE(marksIn("Memo1"), (QStringList{"1", "2"}));
+        QCOMPARE(marksWhenDone, QStringList());
+        QCOMPARE(marksIn("Memo2"), (QStringList{"1", "2"})); // "…172" against "…073"
+        QCOMPARE(marksIn("Memo1"), QStringList());
+        QCOMPARE(control<QTextEdit>("Memo1")->toPlainText(), typed);
     }
 
     // What a row of the comparison strip reads as, to a screen reader too.
@@ -914,9 +951,8 @@ private slots:
 
 private slots:
     void theStripShowsTheNumbersOfBothFilesAndMarksThoseThatDiffer() {
-        QVERIFY(mainWindow
-                    ->openFiles(fileWithNumbers("original.bin", "1037362287"),
-                                fileWithNumbers("tuned.bin", "1037362395"))
+        QVERIFY(openFiles(fileWithNumbers("original.bin", "1037362287"),
+                          fileWithNumbers("tuned.bin", "1037362395"))
                     .tunedScanned);
         QCOMPARE(readAloud("UpperNumbers"), QString("Soubor 1:  HW 0261207436   SW 1037362287   "
                                                     "díl 06A906032HJ   1.8L R4/5VT   verze 0002"));
@@ -963,7 +999,7 @@ private slots:
         QFETCH(QByteArray, identification);
         QFETCH(QString, verdict);
         const QString original = fileWithNumbers("original.bin", "1037362287");
-        QVERIFY(mainWindow->openFiles(original, std::nullopt).originalError == std::nullopt);
+        QVERIFY(!openFiles(original, std::nullopt).originalError);
         QCOMPARE(readAloud("Verdict"), QString()); // one panel is empty
         chooseType("ComboBox2", 1);
         runScan("Button4", fileWithNumbers("tuned.bin", software, identification));
@@ -975,15 +1011,14 @@ private slots:
     void typingIntoAResultBoxLeavesNoStaleMarks() {
         const QString tuned =
             fileWithNumbers("tuned.bin", "1037362287", "40/1/ME7.5/5/40133.00//24/D02/");
-        QVERIFY(mainWindow->openFiles(fileWithNumbers("original.bin", "1037362287"), tuned)
-                    .tunedScanned);
+        QVERIFY(openFiles(fileWithNumbers("original.bin", "1037362287"), tuned).tunedScanned);
         QCOMPARE(marksIn("Memo1"), QStringList{"3"}); // the one character more
         QVERIFY(!readAloud("Verdict").isEmpty());
 
         QTest::keyClicks(control<QTextEdit>("Memo2"), "x");
+        QTRY_COMPARE(readAloud("Verdict"), QString());
         QCOMPARE(marksIn("Memo2"), QStringList());
         QCOMPARE(marksIn("Memo1"), QStringList());
-        QCOMPARE(readAloud("Verdict"), QString());
 
         runScan("Button4", tuned);
         QVERIFY(!marksIn("Memo1").isEmpty());
@@ -995,7 +1030,7 @@ private slots:
     void theStripTellsEachFilesChecksums() {
         const QString good = me7ImageFile("good.bin", false);
         const QString bad = me7ImageFile("bad.bin", true);
-        QVERIFY(mainWindow->openFiles(good, bad).tunedScanned);
+        QVERIFY(openFiles(good, bad).tunedScanned);
         QVERIFY2(readAloud("UpperChecksums").startsWith("Kontrolní součty: v pořádku ("),
                  qPrintable(readAloud("UpperChecksums")));
         QVERIFY2(readAloud("LowerChecksums").startsWith("Kontrolní součty: 3 z "),
@@ -1014,7 +1049,7 @@ private slots:
     // places, at least a pixel each.
     void theStripCountsAndDrawsTheDifferingBytes() {
         const QString original = makeFile("original.bin", 10000, {{100, "0261 ME7.5 1037"}});
-        QVERIFY(mainWindow->openFiles(original, std::nullopt).originalError == std::nullopt);
+        QVERIFY(!openFiles(original, std::nullopt).originalError);
         QCOMPARE(readAloud("ByteDifferences"), QString()); // one panel is empty
         QVERIFY(!control<DifferenceMap>("DifferenceMap")->isVisible());
 

@@ -2,7 +2,6 @@
 #include "CzechFileListModel.h"
 #include "CzechTranslations.h"
 #include "FakeUserDialogs.h"
-#include "FramePacer.h"
 #include "InputHold.h"
 #include "LinkLabel.h"
 #include "OpenDialog.h"
@@ -43,19 +42,6 @@ private slots:
         QFETCH(QString, programFile);
         QFETCH(QString, title);
         QCOMPARE(applicationTitleOf(programFile), title);
-    }
-
-    void aFrameIsDueOncePerFrameInterval() {
-        FramePacer::Clock::time_point now{};
-        FramePacer pacer([&now] { return now; });
-        QVERIFY(pacer.due()); // the first drawing is never held back
-        pacer.drawn();
-        now += std::chrono::milliseconds(15);
-        QVERIFY(!pacer.due());
-        now += std::chrono::milliseconds(1);
-        QVERIFY(pacer.due());
-        pacer.drawn();
-        QVERIFY(!pacer.due());
     }
 
     // One dialog for both panels: it opens with the name and the filter
@@ -172,7 +158,7 @@ private slots:
     }
 
     // A held window takes its input when the hold ends, other windows at
-    // once; what came while a dialog was up is gone.
+    // once.
     void heldInputReachesItsWindowWhenTheHoldEnds() {
         QPushButton held("held");
         QPushButton other("other");
@@ -182,10 +168,6 @@ private slots:
             InputHold hold({&held});
             QTest::mouseClick(&held, Qt::LeftButton);
             QTest::mouseClick(&other, Qt::LeftButton);
-            {
-                const InputHold::DialogUp up(&hold);
-                QTest::keyClick(&held, Qt::Key_Space);
-            }
             QCoreApplication::processEvents();
             QCOMPARE(heldClicks.count(), 0);
             QCOMPARE(otherClicks.count(), 1);

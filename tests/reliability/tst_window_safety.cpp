@@ -40,15 +40,22 @@ class WindowSafetyTest : public QObject {
         return writeTestFile(folder, name, bytes);
     }
 
-    void chooseType(const char* dropDown, int index) {
+    // The model enables the panel's button for the choice.
+    void chooseType(const char* dropDown, const char* button, int index) {
         stepDropDownTo(control<QComboBox>(dropDown), index);
+        QTRY_VERIFY(control<QPushButton>(button)->isEnabled());
+    }
+
+    void scan(const char* button, const QString& path) {
+        dialogs.answerWithFile(path);
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->busy(), 30'000);
     }
 
     // The lower panel's scan of `path` as "Bosch EDCxxx".
     void scanLower(const QString& path) {
-        chooseType("ComboBox2", 0);
-        dialogs.answerWithFile(path);
-        QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton);
+        chooseType("ComboBox2", "Button4", 0);
+        scan("Button4", path);
     }
 
     QString errorShown() const {
@@ -67,7 +74,10 @@ private slots:
         QVERIFY(folder.isValid());
         dialogs = FakeUserDialogs();
         files = FailingFileSystem();
-        mainWindow = std::make_unique<MainWindow>(dialogs, files);
+        mainWindow = std::make_unique<MainWindow>(
+            dialogs, files,
+            kvarnol::WindowModel::Settings{.pauseAfterDone = {},
+                                           .progressInterval = std::chrono::milliseconds(16)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         QTest::mouseClick(control<QPushButton>("Button6"), Qt::LeftButton);
@@ -117,7 +127,7 @@ private slots:
         QVERIFY(FileSnapshot::of(QFile::encodeName(path).toStdString()) == before);
     }
 
-    // The upper panel's unknown-type run reads the file once per type tried.
+    // The upper panel's unknown-type run tries each type on what it read.
     void scansNeverOpenTheFileForWriting() {
         const QString path =
             makeFile("ecu.BIN", QByteArray(300, '\x01') + "EDC16 U" + QByteArray(200, '\x01'));
@@ -126,9 +136,8 @@ private slots:
         FileWatch watch(name);
         QVERIFY(watch.watching());
 
-        chooseType("ComboBox1", 4);
-        dialogs.answerWithFile(path);
-        QTest::mouseClick(control<QPushButton>("Button5"), Qt::LeftButton);
+        chooseType("ComboBox1", "Button5", 4);
+        scan("Button5", path);
         scanLower(path);
 
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("EDC16 U\r\n"));

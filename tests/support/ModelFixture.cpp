@@ -5,7 +5,8 @@ using kvarnol::Step;
 using kvarnol::WindowView;
 
 ModelFixture::ModelFixture(kvarnol::WindowModel::Settings settings)
-    : model_(std::make_unique<kvarnol::WindowModel>(files, [this] { record(); }, settings)) {}
+    : model_(std::make_unique<kvarnol::WindowModel>(
+          files, [this] { record(); }, settings)) {}
 
 // On the model's thread, the moment the view changed. A box is closed at
 // once, as the user closes it, which tells the model and records again.

@@ -22,7 +22,7 @@ public:
     TempFolder folder;
 
     explicit ModelFixture(kvarnol::WindowModel::Settings settings = {.pauseAfterDone = {},
-                                                                      .progressInterval = {}});
+                                                                     .progressInterval = {}});
 
     // The user picks item `index` of the panel's drop-down (-1: types a
     // text that begins no item).
@@ -37,9 +37,9 @@ public:
     std::vector<kvarnol::WindowView> views() const;
     kvarnol::WindowView view() const; // the latest
     std::vector<std::string> statusTexts() const;
-    std::vector<std::string> messages() const;    // the message boxes' texts
-    std::vector<std::string> errors() const;      // the error boxes' texts
-    std::vector<int> typeSteps() const;           // the upper drop-down's items as the retry tried them
+    std::vector<std::string> messages() const; // the message boxes' texts
+    std::vector<std::string> errors() const;   // the error boxes' texts
+    std::vector<int> typeSteps() const; // the upper drop-down's items as the retry tried them
     std::int64_t progressTexts() const;
     // What was shown so far is left out from here on.
     void forget();
@@ -51,9 +51,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
-    std::vector<kvarnol::WindowView> views_; // guarded by mutex_
-    std::uint64_t viewsTaken_ = 0;           // guarded by mutex_
-    std::optional<kvarnol::WindowView> latest_; // guarded by mutex_
+    std::vector<kvarnol::WindowView> views_;      // guarded by mutex_
+    std::uint64_t viewsTaken_ = 0;                // guarded by mutex_
+    std::optional<kvarnol::WindowView> latest_;   // guarded by mutex_
     std::unique_ptr<kvarnol::WindowModel> model_; // last: its thread records into the above
 };
 
