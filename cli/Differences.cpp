@@ -118,7 +118,7 @@ std::string hexOffset(std::int64_t offset, int digits) {
 }
 
 std::string hexRange(const ByteRange& range, int digits) {
-    return hexOffset(range.first - 1, digits) + "–" + hexOffset(range.last - 1, digits);
+    return hexOffset(range.firstOffset(), digits) + "–" + hexOffset(range.lastOffset(), digits);
 }
 
 ComparedFiles identifyAndCompare(const std::string& originalPath, const std::string& tunedPath,

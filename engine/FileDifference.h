@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteRange.h"
 #include "FileLayer.h"
 #include "IoError.h"
 
@@ -14,16 +15,6 @@ namespace kvarnol {
 
 class BlockScan;
 
-// A maximal run of differing bytes: its first and last byte, 1-based like
-// every position of the engine (Match).
-struct ByteRange {
-    std::int64_t first;
-    std::int64_t last;
-
-    std::int64_t length() const { return last - first + 1; }
-    friend bool operator==(const ByteRange&, const ByteRange&) = default;
-};
-
 // Where two files differ, byte by byte. The bytes of the longer file past
 // the shorter one's end count as differing and end the last range.
 struct FileDifference {
@@ -34,8 +25,10 @@ struct FileDifference {
     std::int64_t originalSize = 0;
     std::int64_t tunedSize = 0;
     std::int64_t differingBytes = 0;
-    std::int64_t rangeCount = 0;   // every range, kept or not
-    std::vector<ByteRange> ranges; // the first mostRangesKept ranges, in file order
+    std::int64_t rangeCount = 0; // every range, kept or not
+    // The maximal runs of differing bytes, the first mostRangesKept of
+    // them, in file order.
+    std::vector<ByteRange> ranges;
 
     bool identical() const { return differingBytes == 0; }
     bool rangesCut() const { return rangeCount > static_cast<std::int64_t>(ranges.size()); }

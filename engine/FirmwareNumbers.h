@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IdentityPart.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -64,19 +66,24 @@ struct FirmwareNumberPlaces {
 };
 
 // One of the numbers, for going through them in order: its name for
-// scripts, where its value is kept, and where its place.
+// scripts, where its value is kept, where its place, and the part of the
+// identification it is when two files are compared.
 struct FirmwareNumberField {
     std::string_view id;
     std::optional<std::string> FirmwareNumbers::*value;
     std::optional<NumberPlace> FirmwareNumberPlaces::*place;
+    IdentityPart part;
 };
 
 inline constexpr std::array<FirmwareNumberField, 5> firmwareNumberFields{{
-    {"hardware", &FirmwareNumbers::hardware, &FirmwareNumberPlaces::hardware},
-    {"software", &FirmwareNumbers::software, &FirmwareNumberPlaces::software},
-    {"part", &FirmwareNumbers::part, &FirmwareNumberPlaces::part},
-    {"component", &FirmwareNumbers::component, &FirmwareNumberPlaces::component},
-    {"version", &FirmwareNumbers::version, &FirmwareNumberPlaces::version},
+    {"hardware", &FirmwareNumbers::hardware, &FirmwareNumberPlaces::hardware,
+     IdentityPart::Hardware},
+    {"software", &FirmwareNumbers::software, &FirmwareNumberPlaces::software,
+     IdentityPart::Software},
+    {"part", &FirmwareNumbers::part, &FirmwareNumberPlaces::part, IdentityPart::Part},
+    {"component", &FirmwareNumbers::component, &FirmwareNumberPlaces::component,
+     IdentityPart::Component},
+    {"version", &FirmwareNumbers::version, &FirmwareNumberPlaces::version, IdentityPart::Version},
 }};
 
 } // namespace kvarnol

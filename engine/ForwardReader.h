@@ -23,10 +23,6 @@ public:
     ForwardReader(const ForwardReader&) = delete;
     ForwardReader& operator=(const ForwardReader&) = delete;
 
-    // Number of bytes consumed so far: the 1-based position of the byte read last.
-    std::int64_t position() const { return position_; }
-    bool atEnd() const { return position_ == size_; }
-
     // The bytes from the current position on that are already buffered,
     // reading the next block when none are. Empty only at the end, or when
     // the file has become shorter than it was.
@@ -38,7 +34,7 @@ private:
 
     InputFile& file_;
     std::int64_t size_;
-    std::int64_t position_ = 0;
+    std::int64_t position_ = 0; // bytes consumed so far
     std::uint8_t* buffer_;
     std::size_t begin_ = 0; // next unconsumed byte in buffer_
     std::size_t end_ = 0;   // end of the valid bytes in buffer_

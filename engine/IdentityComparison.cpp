@@ -4,18 +4,6 @@ namespace kvarnol {
 
 namespace {
 
-constexpr IdentityPart numberPart(const FirmwareNumberField& field) {
-    if (field.value == &FirmwareNumbers::hardware)
-        return IdentityPart::Hardware;
-    if (field.value == &FirmwareNumbers::software)
-        return IdentityPart::Software;
-    if (field.value == &FirmwareNumbers::part)
-        return IdentityPart::Part;
-    if (field.value == &FirmwareNumbers::component)
-        return IdentityPart::Component;
-    return IdentityPart::Version;
-}
-
 std::vector<IdentityPart> differingParts(const FileIdentity& original, const FileIdentity& tuned) {
     std::vector<IdentityPart> parts;
     if (original.type != tuned.type) // none and none are equal
@@ -24,7 +12,7 @@ std::vector<IdentityPart> differingParts(const FileIdentity& original, const Fil
         parts.push_back(IdentityPart::Identification);
     for (const FirmwareNumberField& field : firmwareNumberFields)
         if (original.numbers.*field.value != tuned.numbers.*field.value)
-            parts.push_back(numberPart(field));
+            parts.push_back(field.part);
     return parts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareNumbers.h"
+#include "IdentityPart.h"
 
 #include <optional>
 #include <string>
@@ -17,18 +18,6 @@ struct FileIdentity {
     FirmwareNumbers numbers;
     // Whether every checksum holds; none when the file was not checked.
     std::optional<bool> checksumsValid;
-};
-
-// The parts of its identification in which a tuned file differs from its
-// original.
-enum class IdentityPart {
-    Type,
-    Identification, // the identification lines
-    Hardware,
-    Software,
-    Part,
-    Component,
-    Version,
 };
 
 // How a tuned file compares with its original. Checksums that fail are no

@@ -12,7 +12,6 @@
 
 namespace kvarnol {
 
-using me7::ByteRange;
 using me7::Me7Image;
 using me7::offsetOfFlashAddress;
 
@@ -33,9 +32,11 @@ public:
             kinds_.push_back(kind);
     }
 
-    // The image keeps a value of `kind` in `bytes` (0-based), valid or not.
-    void storedIn(Kind kind, const ByteRange& bytes) {
-        storedValues_.push_back({kind, bytes.first + 1, bytes.last + 1});
+    // The image keeps a value of `kind` in the `length` bytes from offset
+    // `at`, valid or not.
+    void storedIn(Kind kind, std::int64_t at, std::int64_t length) {
+        const auto bytes = ByteRange::fromOffsets(at, at + length - 1);
+        storedValues_.push_back({kind, bytes.first, bytes.last});
     }
 
     void passed(Kind kind) {
@@ -50,7 +51,7 @@ public:
         const auto storedPosition =
             storedAt ? std::optional<std::int64_t>(*storedAt + 1) : std::nullopt;
         failures_.push_back(
-            {kind, fault, range.first + 1, range.last + 1, stored, computed, storedPosition});
+            {kind, fault, range.first, range.last, stored, computed, storedPosition});
     }
 
     // A double word stored alone at `storedAt`.
@@ -58,7 +59,7 @@ public:
                  Value computed) {
         const Value stored = image.doubleWord(storedAt);
         if (stored)
-            storedIn(kind, {storedAt, storedAt + 3});
+            storedIn(kind, storedAt, 4);
         if (!stored || !computed)
             failed(kind, Me7Fault::OutsideFile, range, stored, computed, storedAt);
         else if (*stored != *computed)
@@ -73,7 +74,7 @@ public:
         const Value stored = image.doubleWord(storedAt);
         const Value complement = image.doubleWord(storedAt + 4);
         if (stored && complement)
-            storedIn(kind, {storedAt, storedAt + 7});
+            storedIn(kind, storedAt, 8);
         if (!stored || !complement || !computed)
             failed(kind, Me7Fault::OutsideFile, range, stored, computed, storedAt);
         else if (*stored != *computed)
@@ -149,7 +150,7 @@ std::optional<ByteRange> flashRangeAt(const Me7Image& image, std::int64_t at) {
     const auto last = offsetOfFlashAddress(*lastAddress);
     if (!first || !last)
         return std::nullopt;
-    return ByteRange{*first, *last};
+    return ByteRange::fromOffsets(*first, *last);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,11 +167,11 @@ constexpr std::int64_t paramLastWordField = descriptor + 0x34;
 constexpr std::int64_t startupSumField = descriptor + 0x38;
 constexpr std::int64_t pagesSumField = descriptor + 0x3C;
 
-constexpr ByteRange startupSection{0x8000, 0xFFFF};
+constexpr ByteRange startupSection = ByteRange::fromOffsets(0x8000, 0xFFFF);
 constexpr std::int64_t pageSize = 8 * kib;
 // The program's pages: the boot sector, and everything after the
 // parameter page up to the flash's end.
-constexpr ByteRange bootPages{0x0000, 0xFFFF};
+constexpr ByteRange bootPages = ByteRange::fromOffsets(0x0000, 0xFFFF);
 constexpr std::int64_t firstPageAfterParameters = 0x20000;
 
 struct ParamPage {
@@ -197,7 +198,7 @@ std::optional<ParamPage> findParamPage(const Me7Image& image) {
         return std::nullopt;
     if (*sumAt % 2 != 0 || *sumAt < *first || *sumAt + 3 > *lastWord + 1)
         return std::nullopt;
-    return ParamPage{{*first, *lastWord + 1}, *sumAt};
+    return ParamPage{ByteRange::fromOffsets(*first, *lastWord + 1), *sumAt};
 }
 
 // The flash's size as the descriptor names its last byte, when that is the
@@ -226,7 +227,7 @@ Value programPagesSum(const Me7Image& image) {
         }
         return true;
     };
-    if (!addPages(bootPages.first, bootPages.last + 1) ||
+    if (!addPages(bootPages.firstOffset(), bootPages.lastOffset() + 1) ||
         !addPages(firstPageAfterParameters, image.flashSize()))
         return std::nullopt;
     return sum;
@@ -239,12 +240,14 @@ bool checkBoot(const Me7Image& image, Findings& findings) {
     const auto param = findParamPage(image);
     if (!param)
         return false;
-    findings.compare(Kind::Boot, startupSection, image, startupSumField,
-                     sumOfWords<2>(image, {startupSection.first, startupSection.last - 1}));
-    findings.compare(Kind::Boot, {0, image.flashSize() - 1}, image, pagesSumField,
-                     programPagesSum(image));
-    findings.compare(Kind::Boot, param->range, image, param->sumAt,
-                     sumOfWords<2>(image, {param->range.first, param->range.last - 1}));
+    findings.compare(
+        Kind::Boot, startupSection, image, startupSumField,
+        sumOfWords<2>(image, {startupSection.firstOffset(), startupSection.lastOffset() - 1}));
+    findings.compare(Kind::Boot, ByteRange::fromOffsets(0, image.flashSize() - 1), image,
+                     pagesSumField, programPagesSum(image));
+    findings.compare(
+        Kind::Boot, param->range, image, param->sumAt,
+        sumOfWords<2>(image, {param->range.firstOffset(), param->range.lastOffset() - 1}));
     return true;
 }
 
@@ -269,7 +272,8 @@ struct Table {
 // addresses in order, the first at a word, the second at a word's end.
 std::optional<ByteRange> blockAt(const Me7Image& image, std::int64_t at) {
     const auto block = flashRangeAt(image, at);
-    if (!block || block->first % 2 != 0 || block->last % 2 != 1 || block->last < block->first)
+    if (!block || block->firstOffset() % 2 != 0 || block->lastOffset() % 2 != 1 ||
+        block->last < block->first)
         return std::nullopt;
     return block;
 }
@@ -385,23 +389,24 @@ std::optional<std::vector<ByteRange>> rangesAt(const Me7Image& image, std::int64
     std::int64_t covered = 0;
     for (int pair = 0; pair < mostRanges; ++pair) {
         const auto range = flashRangeAt(image, at + pair * 8);
-        if (!range || range->first % 2 != 0 || range->last % 2 != 1 || range->last < range->first)
+        if (!range || range->firstOffset() % 2 != 0 || range->lastOffset() % 2 != 1 ||
+            range->last < range->first)
             return std::nullopt;
-        if (ranges.empty() ? range->first != 0 : range->first <= ranges.back().last)
+        if (ranges.empty() ? range->firstOffset() != 0 : range->first <= ranges.back().last)
             return std::nullopt;
         ranges.push_back(*range);
-        covered += range->size();
-        if (isFlashEnd(range->last))
+        covered += range->length();
+        if (isFlashEnd(range->lastOffset()))
             break;
     }
-    if (static_cast<int>(ranges.size()) < fewestRanges || !isFlashEnd(ranges.back().last) ||
-        covered < (ranges.back().last + 1) / 2)
+    if (static_cast<int>(ranges.size()) < fewestRanges || !isFlashEnd(ranges.back().lastOffset()) ||
+        covered < (ranges.back().lastOffset() + 1) / 2)
         return std::nullopt;
     return ranges;
 }
 
 std::int64_t sumPlace(const std::vector<ByteRange>& ranges) {
-    return ranges.back().last + 1 - sumBeforeFlashEnd;
+    return ranges.back().lastOffset() + 1 - sumBeforeFlashEnd;
 }
 
 // A table is the program's when the place it names holds the sum over its
@@ -449,7 +454,7 @@ void checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& fi
 
 namespace data {
 
-constexpr ByteRange window{0x10000, 0x3FFFF};
+constexpr ByteRange window = ByteRange::fromOffsets(0x10000, 0x3FFFF);
 constexpr int mostRanges = 4;
 // Candidates of each form (tables, loads in code) that are gathered: an
 // image holds a few look-alikes, and a search that found more would
@@ -457,15 +462,15 @@ constexpr int mostRanges = 4;
 constexpr std::size_t mostCandidates = 16;
 
 bool inWindow(std::int64_t offset) {
-    return offset >= window.first && offset <= window.last;
+    return offset >= window.firstOffset() && offset <= window.lastOffset();
 }
 
 // Ranges in order inside the data window, each from a word to a word. The
 // last address is the range's last byte.
 bool followsOn(const std::vector<ByteRange>& ranges, const ByteRange& range) {
-    return inWindow(range.first) && inWindow(range.last) && range.first % 2 == 0 &&
-           range.last % 2 == 0 && range.last > range.first &&
-           (ranges.empty() || range.first > ranges.back().last);
+    return inWindow(range.firstOffset()) && inWindow(range.lastOffset()) &&
+           range.firstOffset() % 2 == 0 && range.lastOffset() % 2 == 0 &&
+           range.last > range.first && (ranges.empty() || range.first > ranges.back().last);
 }
 
 // A table of three or four ranges at `at`, each as its first and last
@@ -530,7 +535,7 @@ void addRangesInCode(const std::vector<AddressLoad>& loads,
         std::vector<ByteRange> ranges;
         std::size_t next = first;
         for (; next + 1 < loads.size() && static_cast<int>(ranges.size()) < mostRanges; next += 2) {
-            const ByteRange range{loads[next].offset, loads[next + 1].offset};
+            const auto range = ByteRange::fromOffsets(loads[next].offset, loads[next + 1].offset);
             const bool close =
                 loads[next + 1].at - loads[next].at <= farthestApart &&
                 (ranges.empty() || loads[next].at - loads[next - 1].at <= farthestApart);
@@ -550,7 +555,7 @@ void addRangesInCode(const std::vector<AddressLoad>& loads,
 std::int64_t totalSize(const std::vector<ByteRange>& ranges) {
     std::int64_t total = 0;
     for (const ByteRange& range : ranges)
-        total += range.size();
+        total += range.length();
     return total;
 }
 
@@ -700,12 +705,11 @@ bool checkMainDataOf(const Me7Image& image, const std::vector<std::vector<ByteRa
             continue;
         for (std::size_t range = 0; range < ranges.size(); ++range)
             if (places.crcs[range]) {
-                findings.storedIn(Kind::MainDataCrc,
-                                  {*places.crcs[range], *places.crcs[range] + 3});
+                findings.storedIn(Kind::MainDataCrc, *places.crcs[range], 4);
                 findings.passed(Kind::MainDataCrc);
             }
         if (places.sum) {
-            findings.storedIn(Kind::MainDataChecksum, {*places.sum, *places.sum + 7});
+            findings.storedIn(Kind::MainDataChecksum, *places.sum, 8);
             findings.passed(Kind::MainDataChecksum);
             return true;
         }

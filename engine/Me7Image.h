@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteRange.h"
 #include "WordSearch.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace kvarnol::me7 {
-
-// A stretch of an image: its 0-based first and last byte.
-struct ByteRange {
-    std::int64_t first;
-    std::int64_t last;
-
-    std::int64_t size() const { return last - first + 1; }
-};
 
 // The unit's processor sees its flash at 0x800000, and the image's tables
 // address it there; some images' tables count from 0 instead. The 0-based
@@ -62,7 +55,7 @@ public:
     bool holds(std::int64_t offset, std::int64_t count) const {
         return offset >= 0 && count >= 0 && offset <= size() - count;
     }
-    bool holds(const ByteRange& range) const { return holds(range.first, range.size()); }
+    bool holds(const ByteRange& range) const { return holds(range.firstOffset(), range.length()); }
 
     std::optional<std::uint32_t> word(std::int64_t offset) const {
         if (!holds(offset, 2))
@@ -129,7 +122,8 @@ public:
     }
 
     std::span<const std::uint8_t> bytes(const ByteRange& range) const {
-        return bytes_.subspan(range.first, range.size());
+        return bytes_.subspan(static_cast<std::size_t>(range.firstOffset()),
+                              static_cast<std::size_t>(range.length()));
     }
 
     // The sum, modulo 2^32, of the words that begin in `range`, or nothing
@@ -140,15 +134,18 @@ public:
     std::optional<std::uint32_t> wordSum(const ByteRange& range) const {
         if (!holds(range))
             return std::nullopt;
-        const std::int64_t firstChunk = (range.first + chunkSize - 1) / chunkSize;
-        const std::int64_t endChunk = (range.last + 1) / chunkSize;
-        if (range.first % 2 != 0 || endChunk - firstChunk < 2)
+        const std::int64_t first = range.firstOffset();
+        const std::int64_t last = range.lastOffset();
+        const std::int64_t firstChunk = (first + chunkSize - 1) / chunkSize;
+        const std::int64_t endChunk = (last + 1) / chunkSize;
+        if (first % 2 != 0 || endChunk - firstChunk < 2)
             return kvarnol::wordSum(bytes(range));
         const auto& sums = survey().chunkSums;
-        std::uint32_t sum = kvarnol::wordSum(bytes({range.first, firstChunk * chunkSize - 1}));
+        std::uint32_t sum =
+            kvarnol::wordSum(bytes(ByteRange::fromOffsets(first, firstChunk * chunkSize - 1)));
         for (std::int64_t chunk = firstChunk; chunk < endChunk; ++chunk)
             sum += sums[static_cast<std::size_t>(chunk)];
-        return sum + kvarnol::wordSum(bytes({endChunk * chunkSize, range.last}));
+        return sum + kvarnol::wordSum(bytes(ByteRange::fromOffsets(endChunk * chunkSize, last)));
     }
 
     // The sum, modulo 2^32, of the bytes of `range`, or nothing when the

@@ -8,7 +8,8 @@ namespace kvarnol::maps {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(std::span<const std::uint8_t> file, const ByteRange& range) {
-    return file.subspan(range.first - 1, range.length());
+    return file.subspan(static_cast<std::size_t>(range.firstOffset()),
+                        static_cast<std::size_t>(range.length()));
 }
 
 bool rangeDiffers(std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned,

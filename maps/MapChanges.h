@@ -2,7 +2,7 @@
 
 #include "MapDefinition.h"
 
-#include <FileDifference.h>
+#include <ByteRange.h>
 
 #include <cstdint>
 #include <optional>

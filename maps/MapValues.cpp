@@ -116,7 +116,7 @@ Placement placeCells(const CellStorage& cells, std::int64_t fileSize) {
         return {std::nullopt, "bytes " + hex(first) + " to " + hex(last) +
                                   " lie past the file's end (" + std::to_string(fileSize) +
                                   " bytes)"};
-    return {ByteRange{first + 1, last + 1}, {}};
+    return {ByteRange::fromOffsets(first, last), {}};
 }
 
 std::vector<double> readStoredNumbers(const CellStorage& cells,

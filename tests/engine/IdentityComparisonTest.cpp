@@ -79,4 +79,34 @@ TEST(IdentityComparison, TellsWhatDiffersApartFromFailingChecksums) {
     }
 }
 
+// Each number that differs alone is named as its own part, whatever it
+// differs from: another value, or none.
+TEST(IdentityComparison, NamesEachNumberThatDiffers) {
+    struct Case {
+        std::optional<std::string> kvarnol::FirmwareNumbers::*number;
+        IdentityPart part;
+    };
+    using kvarnol::FirmwareNumbers;
+    const std::vector<Case> cases{
+        {&FirmwareNumbers::hardware, IdentityPart::Hardware},
+        {&FirmwareNumbers::software, IdentityPart::Software},
+        {&FirmwareNumbers::part, IdentityPart::Part},
+        {&FirmwareNumbers::component, IdentityPart::Component},
+        {&FirmwareNumbers::version, IdentityPart::Version},
+    };
+    const FileIdentity original = identified("40/1/ME7.5", "1037362287");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.part));
+        for (const std::optional<std::string>& other :
+             {std::optional<std::string>("0002X"), std::optional<std::string>()}) {
+            FileIdentity tuned = original;
+            tuned.numbers.*c.number = other;
+            if (original.numbers.*c.number == other)
+                continue;
+            EXPECT_EQ(kvarnol::compareIdentities(original, tuned).differing,
+                      std::vector<IdentityPart>{c.part});
+        }
+    }
+}
+
 } // namespace

@@ -48,6 +48,10 @@ Range envelope(const std::vector<Range>& ranges) {
     return {ranges.front().first, ranges.back().last};
 }
 
+ByteRange ofOffsets(const Range& range) {
+    return ByteRange::fromOffsets(range.first, range.last);
+}
+
 // The word sum of a range at every start and end around the registers'
 // widths and the image's chunks, against the plain sum.
 TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
@@ -59,7 +63,7 @@ TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
     for (std::int64_t first = 0; first < 24; first += 2)
         for (std::int64_t size = 2; size < 80; size += 2) {
             const Range range{first, first + size - 1};
-            EXPECT_EQ(image.wordSum({range.first, range.last}), me7test::wordSum(bytes, range))
+            EXPECT_EQ(image.wordSum(ofOffsets(range)), me7test::wordSum(bytes, range))
                 << first << "+" << size;
         }
     // Long ranges add up the sums of the image's chunks of 1 KiB, their
@@ -73,12 +77,12 @@ TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
             if (last < first)
                 continue;
             const Range range{first, last};
-            EXPECT_EQ(largeImage.wordSum({range.first, range.last}), me7test::wordSum(large, range))
+            EXPECT_EQ(largeImage.wordSum(ofOffsets(range)), me7test::wordSum(large, range))
                 << first << "-" << last;
         }
     const Bytes erased(1024 * kib, 0xFF);
-    EXPECT_EQ(me7::Me7Image(erased).wordSum({0, 1024 * kib - 1}),
-              me7test::wordSum(erased, {0, 1024 * kib - 1}));
+    const Range whole{0, 1024 * kib - 1};
+    EXPECT_EQ(me7::Me7Image(erased).wordSum(ofOffsets(whole)), me7test::wordSum(erased, whole));
 }
 
 TEST(Me7Checksums, ValidImagesAreValidInEveryKindTheyCarry) {
