@@ -1,7 +1,8 @@
 // gui_scan_bench FILE: how long the upper panel's whole operation takes in
 // the real main window, on the display Qt is given (xcb under Xvfb, or
 // offscreen). The open dialog is answered with FILE, message boxes are
-// counted, and the 500 ms pause at the end is left out. The last line of the
+// counted, and the 500 ms pause at the end is left out: the clock runs from
+// the click to the moment everything the operation showed is drawn. The last line of the
 // output is "gui_scan_ms: N".
 
 #include "ApplicationSetup.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,7 +36,6 @@ public:
         ++boxesShown;
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
     }
-    void pause(std::chrono::milliseconds) override {}
 
 private:
     QString fileName_;
@@ -68,7 +69,10 @@ int main(int argc, char* argv[]) {
 
     BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
     kvarnol::PosixFileSystem files;
-    MainWindow mainWindow(dialogs, files);
+    MainWindow mainWindow(dialogs, files,
+                          kvarnol::WindowModel::Settings{.pauseAfterDone = {},
+                                                         .progressInterval =
+                                                             std::chrono::milliseconds(16)});
     mainWindow.show();
     control<QPushButton>(mainWindow, "Button6")->click();
     settle();
@@ -78,10 +82,16 @@ int main(int argc, char* argv[]) {
     upperType->setFocus();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(upperType, &down);
+    auto* button = control<QPushButton>(mainWindow, "Button5");
+    while (!button->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+    QEventLoop untilEnded;
+    QObject::connect(&mainWindow, &MainWindow::operationEnded, &untilEnded, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
-    control<QPushButton>(mainWindow, "Button5")->click();
+    button->click();
+    untilEnded.exec();
     const qint64 elapsed = clock.elapsed();
 
     std::printf("file: %s\n", argv[1]);

@@ -10,19 +10,18 @@ namespace {
 
 struct PartText {
     IdentityPart part;
-    std::string_view numberField; // FirmwareNumberField::id, for the numbers
     std::string_view name;
-    std::string_view caption;
+    std::string_view caption; // of a number
 };
 
 constexpr std::array<PartText, 7> partTexts{{
-    {IdentityPart::Type, "", "typ", ""},
-    {IdentityPart::Identification, "", "identifikace", ""},
-    {IdentityPart::Hardware, "hardware", "HW", "HW"},
-    {IdentityPart::Software, "software", "SW", "SW"},
-    {IdentityPart::Part, "part", "díl", "díl"},
-    {IdentityPart::Component, "component", "komponenta", ""},
-    {IdentityPart::Version, "version", "verze", "verze"},
+    {IdentityPart::Type, "typ", ""},
+    {IdentityPart::Identification, "identifikace", ""},
+    {IdentityPart::Hardware, "HW", "HW"},
+    {IdentityPart::Software, "SW", "SW"},
+    {IdentityPart::Part, "díl", "díl"},
+    {IdentityPart::Component, "komponenta", ""},
+    {IdentityPart::Version, "verze", "verze"},
 }};
 
 } // namespace
@@ -32,7 +31,7 @@ std::string_view partName(IdentityPart part) {
 }
 
 std::string_view numberCaption(const FirmwareNumberField& field) {
-    return std::ranges::find(partTexts, field.id, &PartText::numberField)->caption;
+    return std::ranges::find(partTexts, field.part, &PartText::part)->caption;
 }
 
 std::string progressText(std::int64_t position) {
