@@ -3,10 +3,10 @@
 #  1. the whole test suite once more, built with AddressSanitizer and
 #     UndefinedBehaviorSanitizer, stopping at the first report (the preset
 #     sanitize, in build-asan/);
-#  2. the engine's and the search layer's tests with ThreadSanitizer: the
+#  2. the engine's and the window model's tests with ThreadSanitizer: the
 #     engine reads the second of two compared files on a thread of its own,
-#     the search layer runs its operations on one (the preset thread, in
-#     build-tsan/);
+#     the model runs the user's actions on its own thread while the window
+#     takes copies of what it shows (the preset thread, in build-tsan/);
 #  3. a short run of the differential fuzzer (the search core against the
 #     reference model of the tests) from the committed corpus, then a
 #     shorter one of the check of ME7 checksums (20 s) from its own, and
