@@ -2,7 +2,7 @@
 // them side by side. The main window runs until it is closed; nothing is
 // saved.
 //
-//   kvarnol [ORIGINAL [TUNED]]
+//   kvarnol [--maps DEFINITION.xdf] [ORIGINAL [TUNED]]
 
 #include "ApplicationSetup.h"
 #include "MainWindow.h"
@@ -18,13 +18,14 @@
 namespace {
 
 struct FilesToOpen {
-    QString original;
+    std::optional<QString> definition;
+    std::optional<QString> original;
     std::optional<QString> tuned;
 };
 
 // --help and --version end the program here, before a window is wanted, so
 // that they work without a display. More than two files: the first two.
-std::optional<FilesToOpen> readCommandLine(int argc, char* argv[]) {
+FilesToOpen readCommandLine(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(KVARNOL_VERSION));
     QCommandLineParser parser;
@@ -34,6 +35,11 @@ std::optional<FilesToOpen> readCommandLine(int argc, char* argv[]) {
         "identifies it as the same kind, beside the original."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption maps(
+        QStringLiteral("maps"),
+        QStringLiteral("A map definition (XDF) that names the maps the two files differ in."),
+        QStringLiteral("DEFINITION.xdf"));
+    parser.addOption(maps);
     parser.addPositionalArgument(QStringLiteral("ORIGINAL"),
                                  QStringLiteral("The file read from the car (upper panel)."),
                                  QStringLiteral("[ORIGINAL"));
@@ -46,16 +52,14 @@ std::optional<FilesToOpen> readCommandLine(int argc, char* argv[]) {
     if (files.size() > 2)
         std::fprintf(stderr, "kvarnol: only two files are opened; left out: %s\n",
                      qPrintable(files.mid(2).join(QLatin1Char(' '))));
-    if (files.isEmpty())
-        return std::nullopt;
-    return FilesToOpen{files[0], files.size() > 1 ? std::optional(files[1]) : std::nullopt};
-}
-
-// As the error box told it when the original could not be read.
-QString whyTheOriginalGaveNoType(const QString& original, const MainWindow::OpenedFiles& opened) {
-    if (opened.originalError)
-        return original + QStringLiteral(": ") + QString::fromStdString(*opened.originalError);
-    return QStringLiteral("no kind of control unit was found for ") + original;
+    FilesToOpen toOpen;
+    if (parser.isSet(maps))
+        toOpen.definition = parser.value(maps);
+    if (!files.isEmpty())
+        toOpen.original = files[0];
+    if (files.size() > 1)
+        toOpen.tuned = files[1];
+    return toOpen;
 }
 
 void centreOnDesktop(QWidget& window) {
@@ -66,7 +70,7 @@ void centreOnDesktop(QWidget& window) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const std::optional<FilesToOpen> files = readCommandLine(argc, argv);
+    const FilesToOpen files = readCommandLine(argc, argv);
 
     QApplication application(argc, argv);
     setUpApplication(application);
@@ -74,15 +78,21 @@ int main(int argc, char* argv[]) {
     centreOnDesktop(mainWindow);
     mainWindow.show();
     mainWindow.activateWindow();
-    if (files)
-        QTimer::singleShot(0, &mainWindow, [&mainWindow, &files] {
-            mainWindow.openFiles(
-                files->original, files->tuned, [&files](const MainWindow::OpenedFiles& opened) {
-                    if (files->tuned && !opened.tunedScanned && !opened.stopped)
-                        std::fprintf(stderr, "kvarnol: %s not scanned: %s\n",
-                                     qPrintable(*files->tuned),
-                                     qPrintable(whyTheOriginalGaveNoType(files->original, opened)));
-                });
-        });
+    // The definition first, so that the files' comparison names their maps.
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, &files] {
+        if (files.definition)
+            mainWindow.chooseDefinition(*files.definition);
+        if (!files.original)
+            return;
+        // The error box told why the original could not be read; the
+        // tuned file is then not scanned, and the caller is told so.
+        mainWindow.openFiles(
+            *files.original, files.tuned, [&files](const MainWindow::OpenedFiles& opened) {
+                if (files.tuned && opened.originalError)
+                    std::fprintf(stderr, "kvarnol: %s not scanned: %s: %s\n",
+                                 qPrintable(*files.tuned), qPrintable(*files.original),
+                                 opened.originalError->c_str());
+            });
+    });
     return QApplication::exec();
 }

@@ -2,6 +2,9 @@
 
 #include "ControlUnitType.h"
 #include "FileLayer.h"
+#include "MapChanges.h"
+#include "MapDefinition.h"
+#include "Scan.h"
 #include "FirmwareNumbers.h"
 #include "Me7Checksums.h"
 
@@ -30,6 +33,7 @@ using Found = std::vector<std::string>;
 // it carries and whether its checksums hold; or why they could not be read.
 struct FileDetails {
     FirmwareNumbers numbers;
+    FirmwareNumberPlaces numberPlaces;
     Me7ChecksumReport checksums;
     std::optional<std::string> unreadable; // the error box's text
 };
@@ -46,6 +50,7 @@ struct ReadFile {
 struct PanelFindings {
     std::string path; // of the file scanned
     Found lines;
+    std::vector<Match> matches;         // the identifications, where each stands
     std::string typeId;                 // of the type whose pass found them
     std::optional<FileDetails> details; // once the scan has ended
     std::shared_ptr<ReadFile> file;     // once the scan has ended
@@ -73,6 +78,12 @@ struct SearchState {
     bool notFoundReported = false;    // ErrorShown: from the first not-found report on
     PanelFindings upperFindings;
     PanelFindings lowerFindings;
+    // The map definition chosen last, and the maps the two panels' files
+    // differ in by it, once both have been read. The changes point into
+    // the definition.
+    std::string definitionName;
+    std::shared_ptr<const maps::MapDefinition> definition;
+    std::optional<maps::MapChanges> mapChanges;
 
     TypeChoice& choice(Panel panel) { return panel == Panel::Upper ? upperChoice : lowerChoice; }
     PanelFindings& findings(Panel panel) {

@@ -3,7 +3,9 @@
 #include "FileReading.h"
 #include "HeldFile.h"
 #include "IoError.h"
+#include "MapTexts.h"
 #include "MemoryInput.h"
+#include "XdfReader.h"
 #include "Scan.h"
 #include "Strip.h"
 #include "Texts.h"
@@ -89,6 +91,7 @@ private:
 
 void WindowModel::Operation::run(const std::string& path) {
     state_.activePanel = panel_;
+    state_.mapChanges.reset();
     state_.findings(panel_) = PanelFindings{};
     state_.findings(panel_).path = path;
     state_.fileName = path;
@@ -111,6 +114,10 @@ void WindowModel::Operation::showScanStarted(const std::string& path) {
         view.strip.bytesText.clear();
         view.strip.difference.reset();
         view.strip.verdictText.clear();
+        view.strip.maps = state_.definition
+                              ? definitionChosen(state_.definitionName, *state_.definition)
+                              : MapsView{};
+        view.map.reset();
         removeMarks(view);
     });
 }
@@ -149,6 +156,7 @@ void WindowModel::Operation::markerFound(std::size_t, std::int64_t) {
 void WindowModel::Operation::matchRead(std::size_t, const Match& match) {
     PanelFindings& findings = state_.findings(panel_);
     findings.lines.push_back(match.text);
+    findings.matches.push_back(match);
     findings.typeId = std::string(state_.type.id);
     model_.show([&](WindowView& view) {
         PanelView& panel = view.panel(panel_);
@@ -200,6 +208,7 @@ FileDetails WindowModel::Operation::firstPass(InputFile& file, ReadFile& read) {
         FileReading reading =
             scanAndCheckFile(file, read.size, {&state_.type, 1}, this, &read.bytes);
         details.numbers = std::move(reading.found.numbers);
+        details.numberPlaces = reading.found.numberPlaces;
         details.checksums = std::move(reading.checksums);
     } catch (const IoError& error) {
         if (!readingForDetailsOnly_)
@@ -481,12 +490,14 @@ WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
     OpenedFiles opened;
     chooseAsTheProgram(Panel::Upper, {unknownTypeIndex, itemText(unknownTypeIndex)});
     opened.originalError = runScan(Panel::Upper, original, stop);
-    const int reached = state_.upperChoice.index;
     opened.stopped = stop.stop_requested();
-    if (!tuned || opened.stopped || opened.originalError || reached < 0 ||
-        reached >= static_cast<int>(controlUnitTypes.size()))
+    if (!tuned || opened.stopped || opened.originalError)
         return opened;
-    chooseAsTheProgram(Panel::Lower, {reached, itemText(reached)});
+    // A tuned file whose original no type identifies is still scanned, as
+    // the lower panel stands, and compared with it.
+    const int reached = state_.upperChoice.index;
+    if (reached >= 0 && reached < static_cast<int>(controlUnitTypes.size()))
+        chooseAsTheProgram(Panel::Lower, {reached, itemText(reached)});
     runScan(Panel::Lower, *tuned, stop);
     opened.tunedScanned = true;
     opened.stopped = stop.stop_requested();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -56,21 +57,29 @@ public:
     // How the files given when the program starts were opened.
     struct OpenedFiles {
         std::optional<std::string> originalError; // the error box's text
-        // Not when no tuned file was given, nor when the upper panel ended
-        // on no type.
+        // Not when no tuned file was given, nor when the original could not
+        // be read.
         bool tunedScanned = false;
         bool stopped = false; // the program is ending
     };
     // The files given when the program starts: the upper panel identifies
     // the original as "Neznámý typ" does, and the lower panel then scans
     // the tuned file, if there is one, with the type the upper panel ended
-    // on. `opened` is called on the model's thread at the end.
+    // on, or as it stands when the upper panel ended on none. `opened` is
+    // called on the model's thread at the end.
     void openFiles(std::string original, std::optional<std::string> tuned,
                    std::function<void(const OpenedFiles&)> opened);
     // The user typed into a panel's result box: what it holds is no longer
     // what was compared, so the marks and the verdict go until the next
     // operation ends.
     void resultEdited(Panel panel);
+
+    // The map definition at `path` (XDF): the maps the two panels' files
+    // differ in are named by it from now on.
+    void chooseDefinition(std::string path);
+    // The user chose the changed map at `index` of the strip's list: its
+    // grid is shown.
+    void openMap(std::size_t index);
 
     // The window closed the box of the notice `id`.
     void noticeClosed(std::uint64_t id);
@@ -97,6 +106,9 @@ private:
     std::optional<std::string> runScan(Panel panel, const std::string& path, std::stop_token stop);
     OpenedFiles runOpenFiles(const std::string& original, const std::optional<std::string>& tuned,
                              std::stop_token stop);
+    void runChooseDefinition(const std::string& path);
+    void showChangedMaps();
+    std::span<const std::uint8_t> bytesOf(ReadFile& file);
     // Ends an operation that failed: the error box. Gives its text.
     std::string fail(const std::exception& error);
 

@@ -61,6 +61,59 @@ struct StripFileRows {
     bool checksumsFail = false;   // drawn in a colour that warns
 };
 
+// A changed map in the strip's list: "KFZW", "12 z 192" (cells changed of
+// all), "30,00 → 33,75 grad KW" (the largest change) or "změněna osa".
+struct ChangedMapRow {
+    std::string title;
+    std::string cells;
+    std::string largest;
+
+    bool operator==(const ChangedMapRow&) const = default;
+};
+
+// What the strip says of the two files' maps, by a map definition.
+struct MapsView {
+    // "Definice map: 8D0907551M.xdf (476 položek)" until both files are
+    // compared, then "Změněné mapy (8D0907551M.xdf): 9 z 476" or "Změněné
+    // mapy: žádné"; empty without a definition.
+    std::string summary;
+    std::vector<ChangedMapRow> changed;
+    // The differing bytes that no map covers, by what they are:
+    // "Mimo mapy: kontrolní součty: 22 bajtů".
+    std::string outside;
+    // That the definition does not fit the files.
+    std::string note;
+};
+
+// One cell of a map's grid: the tuned file's value, the original's where
+// it differs, and the change as a shade from -1 (the largest fall) through
+// 0 (equal) to 1 (the largest rise).
+struct MapCell {
+    std::string tuned;
+    std::string original;
+    double shade = 0;
+};
+
+// A changed map as its own window shows it: the grid of the tuned file's
+// values with the axes' values on its edges, the original's where they
+// differ, and the legend of the shades.
+struct MapGrid {
+    std::string title;
+    std::string units;
+    std::string columnsCaption; // the x axis's units
+    std::string rowsCaption;    // the y axis's units
+    std::vector<std::string> columns; // the x axis's values
+    std::vector<std::string> rows;    // the y axis's values
+    std::vector<MapCell> cells;       // row by row
+    std::string legendFall;           // "−3,75 grad KW"
+    std::string legendRise;           // "+3,75 grad KW"
+
+    MapCell& cell(std::size_t row, std::size_t column) { return cells[row * columns.size() + column]; }
+    const MapCell& cell(std::size_t row, std::size_t column) const {
+        return cells[row * columns.size() + column];
+    }
+};
+
 // The strip under the status line that compares the two files.
 struct StripView {
     std::array<StripFileRows, 2> files;       // the upper panel's, the lower panel's
@@ -68,6 +121,7 @@ struct StripView {
     std::optional<FileDifference> difference; // drawn as a map of where they differ
     std::string verdictText;
     bool agree = false; // the verdict drawn as agreement, else as a warning
+    MapsView maps;
 };
 
 // A box the window shows the user: a message or the error box. The model
@@ -98,6 +152,10 @@ struct WindowView {
     std::vector<Step> steps; // since the view was last taken, the latest last
     StripView strip;
     std::optional<Notice> notice;
+    // The map the user chose to see, in a window of its own; shown anew when
+    // the revision changes.
+    std::optional<MapGrid> map;
+    std::uint64_t mapRevision = 0;
     // An operation is under way or its box is up: the user's input waits.
     bool busy = false;
 

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-OpenDialog::OpenDialog(UserDialogs& dialogs, QWidget* owner)
-    : QObject(owner), dialogs_(dialogs), owner_(owner),
-      selectedFilter_(nameFilters().constFirst()) {}
+OpenDialog::OpenDialog(UserDialogs& dialogs, QWidget* owner, QStringList filters)
+    : QObject(owner), dialogs_(dialogs), owner_(owner), filters_(std::move(filters)),
+      selectedFilter_(filters_.constFirst()) {}
 
 QStringList OpenDialog::nameFilters() {
     // Linux file names tell letter case apart; x.bin is as much a binary
@@ -13,13 +13,16 @@ QStringList OpenDialog::nameFilters() {
             QStringLiteral("Všechny soubory (*)")};
 }
 
+QStringList OpenDialog::definitionFilters() {
+    return {QStringLiteral("Definice map (*.[Xx][Dd][Ff])"), QStringLiteral("Všechny soubory (*)")};
+}
+
 bool OpenDialog::execute() {
-    const auto choice =
-        dialogs_.chooseFileToOpen(owner_, {fileName_, nameFilters(), selectedFilter_});
+    const auto choice = dialogs_.chooseFileToOpen(owner_, {fileName_, filters_, selectedFilter_});
     if (!choice)
         return false;
     fileName_ = choice->fileName;
-    if (nameFilters().contains(choice->selectedFilter))
+    if (filters_.contains(choice->selectedFilter))
         selectedFilter_ = choice->selectedFilter;
     return true;
 }

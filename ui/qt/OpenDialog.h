@@ -6,13 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-// The one file-open dialog of both panels. It opens with the name and the
-// filter confirmed last, in either panel; a cancel leaves both as they were.
+// A file-open dialog that opens with the name and the filter confirmed
+// last (so in the folder of the file chosen last); a cancel leaves both as
+// they were. Both panels share one for their firmware files, and the strip
+// has one for map definitions.
 class OpenDialog : public QObject {
     Q_OBJECT
 
 public:
-    OpenDialog(UserDialogs& dialogs, QWidget* owner);
+    OpenDialog(UserDialogs& dialogs, QWidget* owner, QStringList filters = nameFilters());
 
     // Runs the dialog; true when the user confirmed a name.
     bool execute();
@@ -25,10 +27,13 @@ public:
 
     // "Binární soubory" (*.BIN in any letter case) and "Všechny soubory".
     static QStringList nameFilters();
+    // "Definice map" (*.XDF in any letter case) and "Všechny soubory".
+    static QStringList definitionFilters();
 
 private:
     UserDialogs& dialogs_;
     QWidget* owner_;
+    QStringList filters_;
     QString fileName_;
     QString selectedFilter_;
 };

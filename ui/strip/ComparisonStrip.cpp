@@ -3,13 +3,19 @@
 #include "DifferenceMap.h"
 #include "UiFonts.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int RowHeight = 16;
 constexpr int MapWidth = 140;
+constexpr int ButtonRowHeight = 24;
+constexpr int ListedMaps = 5; // rows of the list of changed maps before it scrolls
 const QColor WarningColour(0xC0, 0x00, 0x00);
 const QColor AgreementColour(0x00, 0x80, 0x00);
 
@@ -58,7 +64,53 @@ ComparisonStrip::ComparisonStrip(QWidget* parent, const Colours& colours)
         checksums_[file]->setIndent(checksums_[file]->fontMetrics().horizontalAdvance(
             (file == 0 ? QStringLiteral("Soubor 1:") : QStringLiteral("Soubor 2:")) +
             QStringLiteral("  ")));
-    setFixedHeight(layout->count() * RowHeight);
+    createMapsRows();
+    int height = 0;
+    for (int row = 0; row < layout->count(); ++row)
+        height += layout->itemAt(row)->widget()->height();
+    setFixedHeight(height);
+}
+
+// The definition's row with its button, the list of changed maps (a map
+// opens in its window on a double click or Enter), what the bytes no map
+// covers are, and a note where the definition does not fit the files.
+void ComparisonStrip::createMapsRows() {
+    auto* row = new QWidget(this);
+    row->setFixedHeight(ButtonRowHeight);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 2, 0, 2);
+    mapsSummary_ = new QLabel(row);
+    mapsSummary_->setObjectName(QStringLiteral("MapsSummary"));
+    mapsSummary_->setFont(UiFonts::sansSerif());
+    mapsSummary_->setAccessibleDescription(QStringLiteral("Změněné mapy"));
+    definitionButton_ = new QPushButton(QStringLiteral("Definice map…"), row);
+    definitionButton_->setObjectName(QStringLiteral("DefinitionButton"));
+    definitionButton_->setFont(UiFonts::sansSerif());
+    rowLayout->addWidget(mapsSummary_, 1);
+    rowLayout->addWidget(definitionButton_);
+    layout()->addWidget(row);
+    connect(definitionButton_, &QPushButton::clicked, this, &ComparisonStrip::definitionWanted);
+
+    changedMaps_ = new QTreeWidget(this);
+    changedMaps_->setObjectName(QStringLiteral("ChangedMaps"));
+    changedMaps_->setAccessibleName(QStringLiteral("Změněné mapy"));
+    changedMaps_->setFont(UiFonts::sansSerif());
+    changedMaps_->setRootIsDecorated(false);
+    changedMaps_->setUniformRowHeights(true);
+    changedMaps_->setHeaderLabels(
+        {QStringLiteral("Mapa"), QStringLiteral("Buňky"), QStringLiteral("Největší změna")});
+    changedMaps_->header()->setStretchLastSection(true);
+    changedMaps_->setColumnWidth(0, 200);
+    changedMaps_->setColumnWidth(1, 80);
+    const int header = changedMaps_->header()->sizeHint().height();
+    changedMaps_->setFixedHeight(header + ListedMaps * RowHeight + 2 * changedMaps_->frameWidth());
+    layout()->addWidget(changedMaps_);
+    connect(changedMaps_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        emit mapChosen(changedMaps_->indexOfTopLevelItem(item));
+    });
+
+    outsideMaps_ = addRow("MapsOutside", QStringLiteral("Rozdílné bajty mimo mapy"));
+    mapsNote_ = addRow("MapsNote", QStringLiteral("Poznámka k definici map"));
 }
 
 QLabel* ComparisonStrip::addRow(const char* name, const QString& description) {
@@ -78,6 +130,21 @@ void ComparisonStrip::draw(const kvarnol::StripView& view) {
         showFile(view.files[file], numbers_[file], checksums_[file], colours_[file]);
     showBytes(view);
     showVerdict(view);
+    showMaps(view.maps);
+}
+
+void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
+    mapsSummary_->setText(fromUtf8(view.summary));
+    setRow(outsideMaps_, fromUtf8(view.outside).toHtmlEscaped());
+    setRow(mapsNote_, view.note.empty() ? QString()
+                                        : styled(fromUtf8(view.note), WarningColour));
+    if (view.changed == shownMaps_)
+        return;
+    shownMaps_ = view.changed;
+    changedMaps_->clear();
+    for (const kvarnol::ChangedMapRow& map : view.changed)
+        changedMaps_->addTopLevelItem(new QTreeWidgetItem(
+            {fromUtf8(map.title), fromUtf8(map.cells), fromUtf8(map.largest)}));
 }
 
 // "Soubor 1:  HW 0261207436   SW 1037362287   díl 06A906032HJ   1.8L R4/5VT

@@ -9,6 +9,8 @@
 
 class DifferenceMap;
 class QLabel;
+class QPushButton;
+class QTreeWidget;
 
 // The strip under the status line where the window compares the two files
 // beyond their identifications. Each file has a row of its numbers
@@ -17,9 +19,11 @@ class QLabel;
 // it the state of its checksums; the numbers that differ between the two
 // files are marked as the result boxes mark the characters that differ.
 // Then how many bytes of the two files differ, with a picture of where, and
-// last the verdict in words: whether the files agree. A file's rows
-// are empty until its scan has ended. The rows are labels, so that screen
-// readers read them as text.
+// the verdict in words: whether the files agree; last, by a map
+// definition the user chose, the maps the files differ in, each to be
+// opened in a window of its own, and what the differing bytes that no map
+// covers are. A file's rows are empty until its scan has ended. The rows
+// are labels, so that screen readers read them as text.
 class ComparisonStrip : public QFrame {
     Q_OBJECT
 
@@ -35,7 +39,15 @@ public:
     // Draws what the model decided the strip shows.
     void draw(const kvarnol::StripView& view);
 
+signals:
+    // "Definice map…"
+    void definitionWanted();
+    // The user chose the changed map at `index` of the list.
+    void mapChosen(int index);
+
 private:
+    void createMapsRows();
+    void showMaps(const kvarnol::MapsView& view);
     QLabel* addRow(const char* name, const QString& description);
     void showFile(const kvarnol::StripFileRows& rows, QLabel* numbers, QLabel* checksums,
                   const QColor& colour);
@@ -48,5 +60,11 @@ private:
     QLabel* bytes_;
     DifferenceMap* map_;
     QLabel* verdict_;
+    QLabel* mapsSummary_;
+    QPushButton* definitionButton_;
+    QTreeWidget* changedMaps_;
+    QLabel* outsideMaps_;
+    QLabel* mapsNote_;
+    std::vector<kvarnol::ChangedMapRow> shownMaps_;
     QColor markColour_;
 };

@@ -1,0 +1,195 @@
+#include "MapTexts.h"
+
+#include "MapValues.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace kvarnol {
+
+namespace {
+
+std::string withUnits(const std::string& value, const std::string& units) {
+    return units.empty() ? value : value + " " + units;
+}
+
+// The decimals and units of a change's values: none where they are stored
+// numbers, which the item's equation could not scale.
+int decimalsOf(const maps::ItemChange& change) {
+    return change.valuesUnavailable.empty() ? change.item->decimals : 0;
+}
+
+std::string unitsOf(const maps::ItemChange& change) {
+    return change.valuesUnavailable.empty() ? change.item->units : std::string();
+}
+
+double largestChangeOf(const maps::ItemChange& change) {
+    double largest = 0;
+    for (const maps::CellChange& cell : change.changes)
+        largest = std::max(largest, std::abs(cell.after - cell.before));
+    return largest;
+}
+
+ChangedMapRow rowOf(const maps::ItemChange& change) {
+    ChangedMapRow row{.title = change.item->title,
+                      .cells = std::to_string(change.cellsChanged) + " z " +
+                               std::to_string(change.cells),
+                      .largest = {}};
+    const auto largest = std::ranges::max_element(change.changes, {}, [](const auto& cell) {
+        return std::abs(cell.after - cell.before);
+    });
+    if (largest != change.changes.end())
+        row.largest = withUnits(czechNumber(largest->before, decimalsOf(change)) + " → " +
+                                    czechNumber(largest->after, decimalsOf(change)),
+                                unitsOf(change));
+    else if (!change.axesChanged.empty())
+        row.largest = "změněna osa";
+    return row;
+}
+
+std::string_view kindText(std::optional<PlaceKind> kind) {
+    if (!kind)
+        return "neznámé";
+    switch (*kind) {
+    case PlaceKind::Checksum:
+        return "kontrolní součty";
+    case PlaceKind::Identification:
+        return "identifikace";
+    case PlaceKind::Numbers:
+        break;
+    }
+    return "čísla";
+}
+
+// "Mimo mapy: kontrolní součty: 22 bajtů, neznámé: 3 bajty".
+std::string outsideText(const maps::MapChanges& changes,
+                        std::span<const std::optional<PlaceKind>> what) {
+    if (changes.uncovered.empty())
+        return {};
+    // Checksums, identification, numbers, unknown.
+    std::array<std::int64_t, 4> bytes{};
+    for (std::size_t i = 0; i < changes.uncovered.size(); ++i) {
+        const std::optional<PlaceKind> kind = i < what.size() ? what[i] : std::nullopt;
+        bytes[kind ? static_cast<std::size_t>(*kind) : 3] += changes.uncovered[i].length();
+    }
+    std::string text = "Mimo mapy: ";
+    bool first = true;
+    for (std::size_t kind = 0; kind < bytes.size(); ++kind) {
+        if (bytes[kind] == 0)
+            continue;
+        const auto known = kind < 3 ? std::optional(static_cast<PlaceKind>(kind)) : std::nullopt;
+        text += std::string(first ? "" : ", ") + std::string(kindText(known)) + ": " +
+                byteCount(bytes[kind]);
+        first = false;
+    }
+    return text;
+}
+
+// Most items outside the files: the definition is of another software.
+std::string fitNote(const maps::MapChanges& changes) {
+    if (changes.notPlaced == 0)
+        return {};
+    const std::string count =
+        std::to_string(changes.notPlaced) + " z " + std::to_string(changes.itemCount);
+    if (changes.notPlaced * 2 > changes.itemCount)
+        return "Definice k souborům nepatří: " + count + " položek leží mimo ně.";
+    return "Mimo soubory leží " + count + " položek definice.";
+}
+
+// An axis's values as texts: its values in the file, its labels, or the
+// cells' numbers from 1.
+std::vector<std::string> axisTexts(const maps::Axis& axis, const std::vector<double>& values,
+                                   int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        if (i < std::ssize(values))
+            texts.push_back(czechNumber(values[static_cast<std::size_t>(i)], -1));
+        else if (axis.source == maps::AxisSource::Labels && i < std::ssize(axis.labels))
+            texts.push_back(axis.labels[static_cast<std::size_t>(i)]);
+        else
+            texts.push_back(std::to_string(i + 1));
+    }
+    return texts;
+}
+
+} // namespace
+
+std::string byteCount(std::int64_t count) {
+    const char* word = count == 1 ? "bajt" : (count >= 2 && count <= 4) ? "bajty" : "bajtů";
+    return std::to_string(count) + " " + word;
+}
+
+// Negative decimals: as few as the value needs, up to six significant
+// digits, as an axis's values are written.
+std::string czechNumber(double value, int decimals) {
+    char text[64];
+    if (decimals < 0)
+        std::snprintf(text, sizeof text, "%g", value);
+    else
+        std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 9), value);
+    std::string written = text;
+    std::ranges::replace(written, '.', ',');
+    if (written.starts_with('-'))
+        written.replace(0, 1, "−");
+    return written;
+}
+
+MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition) {
+    return {.summary = "Definice map: " + name + " (" + std::to_string(definition.items.size()) +
+                       " položek)",
+            .changed = {},
+            .outside = {},
+            .note = {}};
+}
+
+MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
+                       std::span<const std::optional<PlaceKind>> what) {
+    MapsView view;
+    view.summary = changes.items.empty()
+                       ? std::string("Změněné mapy: žádné")
+                       : "Změněné mapy (" + name + "): " + std::to_string(changes.items.size()) +
+                             " z " + std::to_string(changes.itemCount);
+    for (const maps::ItemChange& change : changes.items)
+        view.changed.push_back(rowOf(change));
+    view.outside = outsideText(changes, what);
+    view.note = fitNote(changes);
+    return view;
+}
+
+MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange& change,
+                  std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned) {
+    const maps::MapItem& item = *change.item;
+    const maps::ItemValues before = maps::readItemValues(definition, item, original);
+    const maps::ItemValues after = maps::readItemValues(definition, item, tuned);
+    const bool physical = !before.values.empty() && !after.values.empty();
+    const auto& beforeValues = physical ? before.values : before.stored;
+    const auto& afterValues = physical ? after.values : after.stored;
+    const int decimals = physical ? item.decimals : 0;
+    const std::string units = physical ? item.units : std::string();
+
+    MapGrid grid;
+    grid.title = item.title;
+    grid.units = units;
+    grid.columnsCaption = item.x.units;
+    grid.rowsCaption = item.y.units;
+    grid.columns = axisTexts(item.x, after.x, after.columns);
+    grid.rows = axisTexts(item.y, after.y, after.rows);
+    const double largest = largestChangeOf(change);
+    for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell) {
+        const double was = beforeValues[cell];
+        const double is = afterValues[cell];
+        grid.cells.push_back({.tuned = czechNumber(is, decimals),
+                              .original = was == is ? std::string() : czechNumber(was, decimals),
+                              .shade = largest > 0 ? std::clamp((is - was) / largest, -1.0, 1.0)
+                                                   : 0.0});
+    }
+    if (largest > 0) {
+        grid.legendFall = withUnits(czechNumber(-largest, decimals), units);
+        grid.legendRise = withUnits("+" + czechNumber(largest, decimals), units);
+    }
+    return grid;
+}
+
+} // namespace kvarnol

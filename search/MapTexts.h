@@ -1,0 +1,36 @@
+#pragma once
+
+#include "KnownPlaces.h"
+#include "MapChanges.h"
+#include "MapDefinition.h"
+#include "WindowView.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// What the window says of a map definition and of the maps two files
+// differ in, in Czech: the strip's list and a map's own window.
+namespace kvarnol {
+
+// "1 bajt", "3 bajty", "22 bajtů".
+std::string byteCount(std::int64_t count);
+
+// A value as the window writes it: with a decimal comma.
+std::string czechNumber(double value, int decimals);
+
+// A definition chosen before both files were compared.
+MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition);
+
+// The maps two files differ in, and their differing bytes that no map
+// covers by what they are (`what`, one for each of the changes' uncovered
+// ranges).
+MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
+                       std::span<const std::optional<PlaceKind>> what);
+
+// A changed map's grid, of the tuned file's values and the original's.
+MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange& change,
+                  std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned);
+
+} // namespace kvarnol
