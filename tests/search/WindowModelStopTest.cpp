@@ -1,83 +1,83 @@
-// The window's operation on a thread of its own, as the window runs it: the
-// events it tells, read on another thread, and a stop request. The
-// reliability script runs these under ThreadSanitizer too.
+// The model's stop, as the window asks for it when it closes: whatever runs
+// or waits ends promptly and quietly, and what was still to come is
+// dropped. The reliability script runs these under ThreadSanitizer too.
 
-#include "BackgroundOperation.h"
-#include "ScanFixture.h"
-
-#include "Scan.h"
+#include "ModelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 
 using kvarnol::Panel;
+using kvarnol::WindowView;
 using Strings = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the upper panel's scan of `path` in the background and waits for
-// it; what it threw, if anything.
-std::exception_ptr scanInTheBackground(ScanFixture& run, const std::string& path,
-                                       kvarnol::BackgroundOperation& operation) {
-    std::promise<std::exception_ptr> ended;
-    operation.start(
-        [&] { kvarnol::OpenAndScan(run.state, run.window, run.files, &operation.stopFlag())
-                  .run(Panel::Upper, path); },
-        [&](std::exception_ptr failure) { ended.set_value(failure); });
-    const std::exception_ptr failure = ended.get_future().get();
-    operation.wait();
-    return failure;
+// Stops the model; a whole reading of the files here, or the pause,
+// would take minutes.
+void stopPromptly(ModelFixture& run) {
+    auto stopped = std::async(std::launch::async, [&] { run.model().stop(); });
+    ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready);
 }
 
-TEST(BackgroundOperation, TellsWhatTheSameOperationTellsOnTheWindowsThread) {
-    const std::string bytes = "MAR 1" + filler(3000) + "0261207436 SIM 2";
-    ScanFixture here;
-    here.choose(Panel::Upper, kvarnol::unknownTypeIndex);
-    here.scan(Panel::Upper, bytes);
-
-    ScanFixture away;
-    away.choose(Panel::Upper, kvarnol::unknownTypeIndex);
-    kvarnol::BackgroundOperation operation;
-    const auto path = away.folder.write("ecu.bin", bytes);
-    EXPECT_FALSE(scanInTheBackground(away, path, operation));
-
-    Strings expected = here.window.events();
-    expected.front() = "started Upper " + path;
-    EXPECT_EQ(away.window.events(), expected);
-    EXPECT_EQ(away.state.upperFindings.lines, here.state.upperFindings.lines);
-    // Its state is the window's again once it has ended.
-    EXPECT_EQ(away.state.upperChoice.index, 3);
+bool shown(const ModelFixture& run, const std::string& status) {
+    const Strings texts = run.statusTexts();
+    return std::ranges::find(texts, status) != texts.end();
 }
 
-TEST(BackgroundOperation, AStopEndsTheScanOfAHugeFileAtItsNextBlock) {
-    ScanFixture run;
-    run.window.recordProgress = false;
+TEST(WindowModelStop, EndsTheScanOfAHugeFileAtItsNextBlock) {
+    ModelFixture run({.pauseAfterDone = {}, .progressInterval = 1ms});
     run.choose(Panel::Upper, kvarnol::unknownTypeIndex);
     const auto path = run.folder.path("huge.bin");
     std::ofstream(path, std::ios::binary).close();
     std::filesystem::resize_file(path, std::uintmax_t{1} << 40); // 1 TiB of holes
 
-    kvarnol::BackgroundOperation operation;
-    std::promise<std::exception_ptr> ended;
-    operation.start(
-        [&] { kvarnol::OpenAndScan(run.state, run.window, run.files, &operation.stopFlag())
-                  .run(Panel::Upper, path); },
-        [&](std::exception_ptr failure) { ended.set_value(failure); });
-    while (run.window.progressTexts() < 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    operation.requestStop();
-    auto endedLater = ended.get_future();
-    // A whole reading takes minutes.
-    ASSERT_EQ(endedLater.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    const std::exception_ptr failure = endedLater.get();
-    operation.wait();
-    EXPECT_THROW(std::rethrow_exception(failure), kvarnol::ScanStopped);
-    EXPECT_TRUE(run.window.messages().empty());
-    EXPECT_EQ(run.window.status(), "");
+    run.model().scan(Panel::Upper, path);
+    run.waitFor([](const WindowView& view) {
+        return view.status.starts_with("prohledávám soubor: ") &&
+               view.status != "prohledávám soubor: 1";
+    });
+    stopPromptly(run);
+
+    // Nothing more is shown: no message, no error, no "hotovo".
+    EXPECT_TRUE(run.messages().empty());
+    EXPECT_TRUE(run.errors().empty());
+    EXPECT_TRUE(run.typeSteps().empty());
+    EXPECT_TRUE(run.view().status.starts_with("prohledávám soubor: "));
+}
+
+TEST(WindowModelStop, EndsAnOperationWhoseMessageBoxWaits) {
+    ModelFixture run;
+    run.closeBoxes(false);
+    run.choose(Panel::Lower, Edc);
+    run.model().scan(Panel::Lower, run.folder.write("ecu.bin", filler(100)));
+    run.waitFor([](const WindowView& view) { return view.notice.has_value(); });
+    stopPromptly(run);
+
+    EXPECT_EQ(run.messages().size(), 1u);
+    EXPECT_FALSE(shown(run, "hotovo"));
+}
+
+// The pause after "hotovo" ends at the stop, "připraven" never comes, and a
+// scan the user asked for meanwhile never starts.
+TEST(WindowModelStop, EndsThePauseAfterHotovoAndDropsWhatWasToCome) {
+    ModelFixture run({.pauseAfterDone = std::chrono::hours(1), .progressInterval = {}});
+    run.choose(Panel::Lower, Me7);
+    run.model().scan(Panel::Lower, run.folder.write("ecu.bin", "ME7 1"));
+    const auto next = run.folder.write("next.bin", "ME7 2");
+    run.model().scan(Panel::Lower, next);
+    run.waitFor([](const WindowView& view) { return view.status == "hotovo"; });
+    stopPromptly(run);
+
+    EXPECT_FALSE(shown(run, "připraven"));
+    EXPECT_NE(run.view().lower.path, next);
+    EXPECT_EQ(run.view().lower.lines, Strings{"ME7 1"});
 }
 
 } // namespace
