@@ -423,7 +423,10 @@ void WindowModel::runActions(std::stop_token stop) {
         Action action;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return !actions_.empty(); }))
+            // With a stop requested the wait gives the predicate, which is
+            // true while actions are queued: those are dropped, not run.
+            if (!wake_.wait(lock, stop, [this] { return !actions_.empty(); }) ||
+                stop.stop_requested())
                 return;
             action = std::move(actions_.front());
             actions_.pop_front();

@@ -1,10 +1,10 @@
-// Every kind of bad input, once through the search core and once through
+// Every kind of bad input, once through the window's model and once through
 // kvarnol-id: the right result or error message, no crash, no hang, and
 // the file exactly as it was.
 
 #include "FileSnapshot.h"
 #include "IoError.h"
-#include "ScanFixture.h"
+#include "ModelFixture.h"
 #include "ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct Input {
 struct Row {
     const char* name;
     int type; // profile row: 0 EDC, 1 ME7
-    std::function<Input(ScanFixture&)> make;
+    std::function<Input(ModelFixture&)> make;
     std::string error = {}; // the error box's message without its full stop; "" for none
     Found found = {};
     bool throughTool = true; // false where only the file layer can put the fault in
@@ -47,48 +47,46 @@ struct Row {
     friend void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 };
 
+// What an input gave: the error's message, and each identification found
+// with the position of its marker where that is told (kvarnol-id tells it,
+// the window does not).
 struct Outcome {
     std::string error;
-    Found found;
+    std::vector<std::string> lines;
+    std::vector<std::int64_t> positions;
     bool operator==(const Outcome&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
         out << "error \"" << outcome.error << "\", found";
-        for (const auto& [position, text] : outcome.found)
-            out << " @" << position << " \"" << text << "\"";
+        for (const auto& line : outcome.lines)
+            out << " \"" << line << "\"";
+        for (const auto position : outcome.positions)
+            out << " @" << position;
         return out;
     }
 };
 
-Found linesOf(const std::string& result, const std::vector<std::int64_t>& positions) {
-    Found found;
-    std::size_t begin = 0;
-    for (const std::int64_t position : positions) {
-        const auto end = result.find("\r\n", begin);
-        found.emplace_back(position, result.substr(begin, end - begin));
-        begin = end + 2;
+Outcome outcomeOf(const std::string& error, const Found& found, bool withPositions) {
+    Outcome outcome{error, {}, {}};
+    for (const auto& [position, text] : found) {
+        outcome.lines.push_back(text);
+        if (withPositions)
+            outcome.positions.push_back(position);
     }
-    return found;
+    return outcome;
 }
 
-// The lower panel's operation with the row's type chosen. A hang fails the
-// row rather than holding up the whole suite.
-Outcome scanWithCore(ScanFixture& run, const Row& row, const std::string& path) {
-    run.window.recordProgress = false;
+// The lower panel's operation with the row's type chosen: the error box's
+// text and the result box. A hang fails the row rather than holding up the
+// whole suite.
+Outcome scanWithCore(ModelFixture& run, const Row& row, const std::string& path) {
     run.choose(Panel::Lower, row.type);
-    auto scan = std::async(std::launch::async, [&] {
-        try {
-            run.scanPath(Panel::Lower, path);
-        } catch (const kvarnol::IoError& error) {
-            return std::string(error.what());
-        }
-        return std::string();
-    });
+    auto scan = std::async(std::launch::async, [&] { run.scanPath(Panel::Lower, path); });
     if (scan.wait_for(rowTimeLimit) != std::future_status::ready) {
         std::fprintf(stderr, "%s: the core's scan did not end within the limit\n", row.name);
         std::_Exit(1); // the hanging thread cannot be stopped
     }
-    const std::string error = scan.get();
-    return {error, linesOf(run.window.result(Panel::Lower), run.window.markerPositions())};
+    const auto errors = run.errors();
+    return {errors.empty() ? "" : errors.back(), run.view().lower.lines, {}};
 }
 
 Outcome scanWithTool(const Row& row, const Input& input, const std::string& folder) {
@@ -97,29 +95,31 @@ Outcome scanWithTool(const Row& row, const Input& input, const std::string& fold
                                   {rowTimeLimit, row.toolAsNobody, folder});
     EXPECT_TRUE(run.finished) << "kvarnol-id did not end within the limit";
     EXPECT_LT(run.exitStatus, 3) << run.err;
-    Outcome outcome;
     const auto report = nlohmann::json::parse(run.out, nullptr, false);
     if (report.is_discarded())
-        return {"unreadable output: " + run.out + run.err, {}};
+        return {"unreadable output: " + run.out + run.err, {}, {}};
     if (report.contains("error"))
-        return {report["error"], {}};
+        return {report["error"], {}, {}};
+    Found found;
     for (std::size_t i = 0; i < report["identifications"].size(); ++i)
-        outcome.found.emplace_back(report["positions"][i], report["identifications"][i]);
-    return outcome;
+        found.emplace_back(report["positions"][i], report["identifications"][i]);
+    return outcomeOf("", found, true);
 }
 
 class BadInput : public testing::TestWithParam<Row> {};
 
 TEST_P(BadInput, GivesTheRightAnswerQuicklyAndLeavesTheFileAsItWas) {
     const Row& row = GetParam();
-    ScanFixture run;
+    // The sparse file's progress is shown as the window shows it, not each.
+    ModelFixture run({.pauseAfterDone = {}, .progressInterval = std::chrono::milliseconds(16)});
     const Input input = row.make(run);
     const auto before = FileSnapshot::of(input.path, input.compareBytes);
-    const Outcome expected{row.error, row.found};
 
-    EXPECT_EQ(scanWithCore(run, row, input.path), expected) << "search core";
+    const std::string errorBox = row.error.empty() ? "" : row.error + ".";
+    EXPECT_EQ(scanWithCore(run, row, input.path), outcomeOf(errorBox, row.found, false))
+        << "window's model";
     if (row.throughTool) {
-        const Outcome toolExpected{row.toolError.value_or(row.error), row.found};
+        const Outcome toolExpected = outcomeOf(row.toolError.value_or(row.error), row.found, true);
         EXPECT_EQ(scanWithTool(row, input, run.folder.path("")), toolExpected) << "kvarnol-id";
     }
 
@@ -129,11 +129,11 @@ TEST_P(BadInput, GivesTheRightAnswerQuicklyAndLeavesTheFileAsItWas) {
 
 // --- the inputs --------------------------------------------------------------
 
-Input inFolder(ScanFixture& run, const std::string& name) {
+Input inFolder(ModelFixture& run, const std::string& name) {
     return {run.folder.path(name), name};
 }
 
-Input file(ScanFixture& run, const std::string& name, const std::string& bytes) {
+Input file(ModelFixture& run, const std::string& name, const std::string& bytes) {
     run.folder.write(name, bytes);
     return inFolder(run, name);
 }
@@ -145,7 +145,7 @@ Input absolute(const std::string& path) {
 const std::string edcFile = filler(40) + "EDC17 CZ" + filler(100);
 const Found edcFound{{41, "EDC17 CZ"}};
 
-Input namedPipe(ScanFixture& run) {
+Input namedPipe(ModelFixture& run) {
     const auto input = inFolder(run, "pipe.bin");
     ::mkfifo(input.path.c_str(), 0644);
     return input;
@@ -153,7 +153,7 @@ Input namedPipe(ScanFixture& run) {
 
 // Root may read anything: the tool runs as nobody, in a folder it may enter,
 // and the core is refused by its file layer.
-Input unreadable(ScanFixture& run) {
+Input unreadable(ModelFixture& run) {
     const auto input = file(run, "locked.bin", edcFile);
     ::chmod(input.path.c_str(), 0);
     ::chmod(run.folder.path("").c_str(), 0755);
@@ -161,12 +161,12 @@ Input unreadable(ScanFixture& run) {
     return input;
 }
 
-Input withOpenError(ScanFixture& run, int error) {
+Input withOpenError(ModelFixture& run, int error) {
     run.files.openError = error;
     return file(run, "ecu.bin", edcFile);
 }
 
-Input withReadError(ScanFixture& run, int error) {
+Input withReadError(ModelFixture& run, int error) {
     run.files.readError = error;
     run.files.readErrorFrom = 0;
     return file(run, "ecu.bin", edcFile);
@@ -174,14 +174,14 @@ Input withReadError(ScanFixture& run, int error) {
 
 // The scan's first read sees the whole file; by the extraction's it has
 // been cut short, in the middle of the window.
-Input shrinksBeforeTheExtraction(ScanFixture& run) {
+Input shrinksBeforeTheExtraction(ModelFixture& run) {
     const auto input = file(run, "ecu.bin", edcFile);
     run.files.shrinkTo = 60;
     return input;
 }
 
 // Holes everywhere but one marker past the 4 GiB mark.
-Input sparseOver4GiB(ScanFixture& run) {
+Input sparseOver4GiB(ModelFixture& run) {
     const auto input = inFolder(run, "sparse.bin");
     const int descriptor = ::open(input.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string marker = "ME7 SPARSE";

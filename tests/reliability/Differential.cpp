@@ -37,8 +37,13 @@ std::optional<std::string> differenceBetweenCoreAndModel(const reference::Setup&
 
 namespace {
 
-// What one type's own scan found, as the model tells it: a "line" event
-// per match, and whether the scan failed.
+// A match as the engine tells it, where its marker is and the text.
+std::string engineLine(std::int64_t markerPosition, const std::string& text) {
+    return std::to_string(markerPosition) + " " + text;
+}
+
+// What one type's own scan found, as the model tells it, and whether the
+// scan failed.
 struct TypeOutcome {
     std::vector<std::string> lines;
     bool failed = false;
@@ -51,9 +56,12 @@ TypeOutcome modelOutcome(const reference::Setup& file, int row) {
     setup.upperPanel = false;
     setup.typeIndex = row;
     TypeOutcome outcome;
-    for (const std::string& event : reference::runOperation(setup)) {
-        if (event.starts_with("line "))
-            outcome.lines.push_back(event);
+    std::vector<std::int64_t> positions;
+    const std::string_view line = "line Lower ";
+    for (const std::string& event : reference::runOperation(setup, &positions)) {
+        if (event.starts_with(line))
+            outcome.lines.push_back(
+                engineLine(positions.at(outcome.lines.size()), event.substr(line.size())));
         outcome.failed |= event.starts_with("error ");
     }
     return outcome;
@@ -63,8 +71,8 @@ TypeOutcome modelOutcome(const reference::Setup& file, int row) {
 
 namespace {
 
-// Scans `setup`'s file with the engine for `types`: the matches of each as
-// the model's "line" events, or nothing when the scan failed.
+// Scans `setup`'s file with the engine for `types`: the matches of each,
+// or nothing when the scan failed.
 std::optional<std::vector<std::vector<std::string>>>
 engineLines(const reference::Setup& setup, std::span<const kvarnol::ControlUnitType> types) {
     SetupFile file(setup);
@@ -73,8 +81,7 @@ engineLines(const reference::Setup& setup, std::span<const kvarnol::ControlUnitT
         for (const kvarnol::TypeMatches& found : kvarnol::scanFile(file, file.size(), types)) {
             lines.emplace_back();
             for (const kvarnol::Match& match : found.matches)
-                lines.back().push_back("line " + std::to_string(match.markerPosition) + " " +
-                                       match.text);
+                lines.back().push_back(engineLine(match.markerPosition, match.text));
         }
         return lines;
     } catch (const kvarnol::IoError&) {

@@ -44,16 +44,19 @@ TEST(ReferenceModel, FollowsTheRulesOnTheirOwnExamples) {
             << bytes << " holds no match: the scan never steps back";
 
     // A marker at position 1: the window is clamped to the file's start.
-    EXPECT_TRUE(
-        contains(reference::runOperation(setupOf(0, "EDC 12" + filler(10))), "line 1 EDC 12"));
+    std::vector<std::int64_t> positions;
+    EXPECT_TRUE(contains(reference::runOperation(setupOf(0, "EDC 12" + filler(10)), &positions),
+                         "line Lower EDC 12"));
+    EXPECT_EQ(positions, std::vector<std::int64_t>{1});
 
     // Unknown type, a Siemens marker only: Marelli, then Siemens, which yields.
-    const Events retry =
-        reference::runOperation(setupOf(4 | scenario::upperUnknownType, filler(50) + "SIM"));
+    const Events retry = reference::runOperation(
+        setupOf(4 | scenario::upperUnknownType, filler(50) + "SIM"), &positions);
     EXPECT_TRUE(contains(retry, "type 3"));
     EXPECT_TRUE(contains(retry, "type 2"));
     EXPECT_FALSE(contains(retry, "type 1"));
-    EXPECT_TRUE(contains(retry, "line 51 SIM"));
+    EXPECT_TRUE(contains(retry, "line Upper SIM"));
+    EXPECT_EQ(positions, std::vector<std::int64_t>{51});
 }
 
 struct Case {
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WindowStartsBeforeFile", 2 | repeat, filler(5) + "SIM" + filler(100)},
         Case{"TwoOverlappingWindows", 1 | repeat, filler(20) + "ME7 ME7" + filler(90)},
         Case{"EdcStopsAtFirst", 0, filler(40) + "EDC1" + filler(40) + "EDC2" + filler(80)},
-        Case{"EdcWithRepeatFlag", repeat, filler(40) + "EDC1" + filler(40) + "EDC2" + filler(80)},
+        Case{"NoItemAfterUnknownTypeWithRepeat", 4 | repeat | upperNoItem,
+             "EDC1" + filler(40) + "ME7" + filler(80)},
         Case{"NoStepBackEEDC", repeat, "EEDC" + filler(10)},
         Case{"NoStepBackEDEDC", repeat, "EDEDC" + filler(10)},
         Case{"MarkerAfterMarkerByteAt1000", 0, filler(999) + "EX" + filler(1000) + "EDC"},

@@ -43,6 +43,8 @@ class Operation {
 public:
     explicit Operation(const Setup& setup) : s(setup) {}
 
+    std::vector<std::int64_t> markerPositions;
+
     Events run() {
         try {
             openAndScan();
@@ -52,9 +54,6 @@ public:
                 text += ".";
             events.push_back("error " + text);
         }
-        events.push_back(stateEvent(s.marker1, s.marker2, s.marker3, s.backOffset, s.idLength,
-                                    s.repeatSearch, markerPos, s.errorShown, s.unknownTypeMode,
-                                    s.typeIndex));
         return events;
     }
 
@@ -66,15 +65,21 @@ private:
     std::int64_t counter = 0;
     std::int64_t filePosition = 0; // 0-based index of the next byte the scan reads
     std::int64_t markerPos = 0;
+    bool buttonOn = true; // the user has just chosen a type
 
     std::string panelName() const { return s.upperPanel ? "Upper" : "Lower"; }
     void status(const std::string& text) { events.push_back("status " + text); }
+    void button(bool on) {
+        if (on != buttonOn)
+            events.push_back("button " + panelName() + (on ? " on" : " off"));
+        buttonOn = on;
+    }
 
     void openAndScan() {
-        events.push_back("button " + panelName() + " off");
+        button(false);
         resultBox = "";
         size = static_cast<std::int64_t>(s.bytes.size());
-        events.push_back("size " + std::to_string(size) + " bajtů");
+        events.push_back("size " + panelName() + " " + std::to_string(size) + " bajtů");
         counter = 0;
         filePosition = 0;
         for (;;) {
@@ -150,10 +155,12 @@ private:
                 if (hex == entry.hexText)
                     text += entry.character;
         }
+        // The line and the button come together, the status after them.
         resultBox += text + "\r\n";
-        events.push_back("line " + std::to_string(markerPos) + " " + text);
+        markerPositions.push_back(markerPos);
+        events.push_back("line " + panelName() + " " + text);
+        button(true);
         status("nalzen identifikační řetězec");
-        events.push_back("button " + panelName() + " on");
     }
 
     void reportNotFound() {
@@ -232,18 +239,12 @@ std::string itemText(int index) {
     return "";
 }
 
-Events runOperation(const Setup& setup) {
-    return Operation(setup).run();
-}
-
-std::string stateEvent(const std::string& marker1, const std::string& marker2,
-                       const std::string& marker3, int backOffset, int idLength, int repeatSearch,
-                       std::int64_t markerPos, int errorShown, int unknownTypeMode, int typeIndex) {
-    return "state markers [" + marker1 + "," + marker2 + "," + marker3 + "] window " +
-           std::to_string(backOffset) + "/" + std::to_string(idLength) + " repeat " +
-           std::to_string(repeatSearch) + " MarkerPos " + std::to_string(markerPos) +
-           " ErrorShown " + std::to_string(errorShown) + " UnknownTypeMode " +
-           std::to_string(unknownTypeMode) + " type " + std::to_string(typeIndex);
+Events runOperation(const Setup& setup, std::vector<std::int64_t>* markerPositions) {
+    Operation operation(setup);
+    Events events = operation.run();
+    if (markerPositions)
+        *markerPositions = std::move(operation.markerPositions);
+    return events;
 }
 
 } // namespace reference

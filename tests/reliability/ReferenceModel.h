@@ -47,13 +47,16 @@ struct Setup {
     std::int64_t readableSize{0}; // how much of it reads still see (less if it shrank)
 };
 
-// Everything the operation shows, one event a line, as the window is told:
-//   "button Upper off", "size 312 bajtů", "status <text>",
-//   "line <MarkerPos> <identification>", "type <index>", "message <text>",
-//   "error <error box text>", and last "state ..." with the search state.
+// Everything the operation shows, one event a line, in the order the window
+// shows it:
+//   "button Upper off", "size Upper 312 bajtů", "status <text>",
+//   "line Upper <identification>", "button Upper on" (where it was off),
+//   "type <index>", "message <text>", "error <error box text>".
 using Events = std::vector<std::string>;
 
-Events runOperation(const Setup& setup);
+// The operation of `setup`; with `markerPositions`, the 1-based position of
+// each identification's marker too, in the order of the lines.
+Events runOperation(const Setup& setup, std::vector<std::int64_t>* markerPositions = nullptr);
 
 // The numbers of a firmware file, each empty when absent: the control unit
 // maker's hardware and software number, and the carmaker's part number,
@@ -67,11 +70,5 @@ struct Numbers {
 // a hardware number directly followed by a software number wins over the
 // first of each standing alone; of several blocks, the first.
 Numbers numbersOf(const std::string& bytes);
-
-// The "state ..." event, so that the model and the harness of the search
-// core spell it the same way.
-std::string stateEvent(const std::string& marker1, const std::string& marker2,
-                       const std::string& marker3, int backOffset, int idLength, int repeatSearch,
-                       std::int64_t markerPos, int errorShown, int unknownTypeMode, int typeIndex);
 
 } // namespace reference

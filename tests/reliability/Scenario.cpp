@@ -26,9 +26,15 @@ reference::Setup fromBytes(std::span<const std::uint8_t> input) {
 
     const int row = (choice & 7) % 5;
     applyRow(setup, row);
-    setup.repeatSearch = (choice & repeat) ? 1 : 0;
+    setup.repeatSearch =
+        row == reference::unknownTypeIndex
+            ? ((choice & repeat) ? 1 : 0)
+            : reference::knownProfiles()[static_cast<std::size_t>(row)].repeatSearch;
     setup.errorShown = (choice & errorShown) ? 1 : 0;
-    switch (choice & (3 << 4)) {
+    std::uint8_t mode = choice & (3 << 4);
+    if (mode == upperNormal && row == reference::unknownTypeIndex)
+        mode = upperUnknownType;
+    switch (mode) {
     case upperUnknownType:
         setup.upperPanel = true;
         setup.unknownTypeMode = 1;

@@ -7,12 +7,14 @@
 #include <span>
 
 // How a choice byte picks the operation to run, so that the fuzzer and the
-// tests can reach every combination from plain bytes:
+// tests can reach every state the user's choices can leave from plain bytes:
 //   bits 0-2  the profile row (taken modulo 5; 4 is "Neznámý typ", empty markers)
-//   bit  3    the repeat flag
+//   bit  3    for row 4, the repeat flag it carries from the type chosen
+//             before it; rows 0 to 3 have their own
 //   bits 4-5  0 the lower panel; 1 the upper panel in unknown-type mode with
 //             the drop-down left at that row; 2 the upper panel in normal
-//             mode; 3 the upper panel in normal mode with no item selected
+//             mode (row 4 there is unknown-type mode: choosing it is); 3 the
+//             upper panel in normal mode with no item selected
 //   bit  6    whether a not-found report was made before (ErrorShown)
 //   bit  7    the file shrinks after it was opened: the next byte tells by
 //             how many bytes (1 to 256)

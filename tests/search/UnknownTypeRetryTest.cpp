@@ -1,4 +1,7 @@
-#include "ScanFixture.h"
+// "Neznámý typ" in the upper panel: the drop-down moves up the list, a pass
+// for each type, until one yields.
+
+#include "ModelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,87 +19,95 @@ std::string noControlUnitMessage(const std::string& path) {
            " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.";
 }
 
-long passes(const RecordingEvents& window) {
-    return std::ranges::count(window.statusTexts(), "prohledávám soubor: 1");
+long passes(const ModelFixture& run) {
+    return std::ranges::count(run.statusTexts(), "prohledávám soubor: 1");
 }
 
 TEST(UnknownTypeRetry, TriesTheTypesUpTheListUntilOneYields) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, filler(50) + "5WK9 SIM266" + filler(100));
 
-    EXPECT_EQ(run.window.typeMoves(), (Strings{"type 3", "type 2"}));
-    EXPECT_EQ(passes(run.window), 3);
-    EXPECT_EQ(run.state.upperChoice.index, 2);
-    EXPECT_EQ(run.state.upperChoice.text, "Siemens");
-    EXPECT_EQ(run.window.result(upper), "5WK9 SIM266\r\n");
-    EXPECT_TRUE(run.window.messages().empty());
-    EXPECT_TRUE(run.window.buttonEnabled(upper));
-    // The state holds the type found, and the mode stays on.
-    EXPECT_EQ(run.state.type.id, "siemens");
-    EXPECT_TRUE(run.state.unknownTypeMode);
+    EXPECT_EQ(run.typeSteps(), (std::vector<int>{3, 2}));
+    EXPECT_EQ(passes(run), 3);
+    EXPECT_EQ(run.view().upper.type.index, Siemens);
+    EXPECT_EQ(run.view().upper.type.text, "Siemens");
+    EXPECT_EQ(run.view().upper.lines, Strings{"5WK9 SIM266"});
+    EXPECT_TRUE(run.messages().empty());
+    EXPECT_TRUE(run.view().upper.buttonEnabled);
+
+    // The type found is loaded: the next scan tries it first...
+    run.forget();
+    run.scan(upper, "SIM 3");
+    EXPECT_TRUE(run.typeSteps().empty());
+    EXPECT_EQ(run.view().upper.lines, Strings{"SIM 3"});
+    // ...and the mode stays on: from there up the list once more.
+    run.forget();
+    run.scan(upper, filler(10));
+    EXPECT_EQ(run.typeSteps(), (std::vector<int>{1, 0, -1}));
 }
 
 TEST(UnknownTypeRetry, StopsAtTheFirstTypeThatYields) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, filler(40) + "EDC16" + filler(100) + "IAW MAR 1" + filler(100));
-    EXPECT_EQ(run.state.upperChoice.index, kvarnol::unknownTypeIndex - 1);
-    EXPECT_EQ(run.window.result(upper), "IAW MAR 1\r\n"); // not the EDC identification
+    EXPECT_EQ(run.view().upper.type.index, kvarnol::unknownTypeIndex - 1);
+    EXPECT_EQ(run.view().upper.lines, Strings{"IAW MAR 1"}); // not the EDC identification
 }
 
 TEST(UnknownTypeRetry, EndsWithTheNoControlUnitMessageWhenNoTypeYields) {
     for (const std::string& bytes : {std::string("no marker here"), std::string()}) {
-        ScanFixture run;
+        SCOPED_TRACE(bytes);
+        ModelFixture run;
         run.choose(upper, kvarnol::unknownTypeIndex);
         run.scan(upper, bytes);
 
-        EXPECT_EQ(run.window.typeMoves(),
-                  (Strings{"type 3", "type 2", "type 1", "type 0", "type -1"}));
-        EXPECT_EQ(run.state.upperChoice.text, "");
-        EXPECT_EQ(passes(run.window), bytes.empty() ? 0 : 5);
-        EXPECT_EQ(run.window.messages(), Strings{noControlUnitMessage(run.folder.path("ecu.bin"))});
-        // No not-found report: no "chyba", and none noted.
-        EXPECT_EQ(std::ranges::count(run.window.statusTexts(), "chyba"), 0);
-        EXPECT_FALSE(run.state.notFoundReported);
-        EXPECT_FALSE(run.window.buttonEnabled(upper));
+        EXPECT_EQ(run.typeSteps(), (std::vector<int>{3, 2, 1, 0, -1}));
+        EXPECT_EQ(run.view().upper.type.text, "");
+        EXPECT_EQ(passes(run), bytes.empty() ? 0 : 5);
+        EXPECT_EQ(run.messages(), Strings{noControlUnitMessage(run.folder.path("ecu.bin"))});
+        EXPECT_FALSE(run.view().upper.buttonEnabled);
+        // No not-found report: no "chyba" now, nor at a later match.
+        run.choose(Panel::Lower, Me7);
+        run.scan(Panel::Lower, "ME7 1");
+        EXPECT_EQ(std::ranges::count(run.statusTexts(), "chyba"), 0);
     }
 }
 
 TEST(UnknownTypeRetry, EachPassAfterTheFirstRunsWithItsWholeRow) {
-    ScanFixture run;
+    ModelFixture run;
     // An earlier match left the drop-down at "Magnetti Marelli"...
     run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(upper, "MAR 1");
-    ASSERT_EQ(run.state.upperChoice.index, Marelli);
+    ASSERT_EQ(run.view().upper.type.index, Marelli);
     // ...and the lower panel has loaded "Bosch EDCxxx", which stops at the first match.
     run.choose(Panel::Lower, Edc);
-    run.window.forgetEvents();
+    run.forget();
     run.scan(upper, "SIM 1" + filler(100) + "SIM 2");
 
-    EXPECT_EQ(run.window.typeMoves(), Strings{"type 2"});
-    EXPECT_EQ(run.window.result(upper), "SIM 1\r\nSIM 2\r\n");
+    EXPECT_EQ(run.typeSteps(), std::vector<int>{2});
+    EXPECT_EQ(run.view().upper.lines, (Strings{"SIM 1", "SIM 2"}));
 }
 
 TEST(UnknownTypeRetry, InNormalModeNoItemSelectedGivesBothMessagesInOrder) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(upper, Me7);
     run.choose(upper, -1);
     run.scan(upper, "nothing");
 
-    const auto messages = run.window.messages();
+    const auto messages = run.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0].ends_with("v rozbalovacím menu."));
     EXPECT_EQ(messages[1], noControlUnitMessage(run.folder.path("ecu.bin")));
-    EXPECT_TRUE(run.window.typeMoves().empty());
+    EXPECT_TRUE(run.typeSteps().empty());
 }
 
 TEST(UnknownTypeRetry, ALowerPanelScanNeverRetries) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(upper, kvarnol::unknownTypeIndex);
     run.scan(Panel::Lower, "SIM 1");
-    EXPECT_TRUE(run.window.typeMoves().empty());
-    EXPECT_EQ(run.window.messages().size(), 1u);
+    EXPECT_TRUE(run.typeSteps().empty());
+    EXPECT_EQ(run.messages().size(), 1u);
 }
 
 } // namespace

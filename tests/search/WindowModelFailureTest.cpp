@@ -1,5 +1,7 @@
+// Files that cannot be opened or read: the error box, and what stays shown.
+
 #include "IoError.h"
-#include "ScanFixture.h"
+#include "ModelFixture.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +15,18 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-// The message the error box would show, or "" when the operation ended normally.
-std::string errorOf(ScanFixture& run, const std::string& path) {
-    try {
-        run.scanPath(Panel::Upper, path);
-    } catch (const kvarnol::IoError& error) {
-        return kvarnol::errorBoxText(error);
-    }
-    return "";
+// The text of the error box the upper panel's scan of `path` showed, or ""
+// when the operation ended normally.
+std::string errorOf(ModelFixture& run, const std::string& path) {
+    run.scanPath(Panel::Upper, path);
+    const Strings errors = run.errors();
+    EXPECT_LE(errors.size(), 1u);
+    return errors.empty() ? "" : errors.back();
 }
 
 struct OpenFailure {
     const char* name;
-    std::function<std::string(ScanFixture&)> makePath;
+    std::function<std::string(ModelFixture&)> makePath;
     std::string message;
     friend void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << failure.name; }
 };
@@ -33,16 +34,20 @@ struct OpenFailure {
 class OpenFailures : public testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OpenFailures, EndTheOperationWithTheErrorBox) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(Panel::Upper, Edc);
     const auto path = GetParam().makePath(run);
+    run.forget();
 
     EXPECT_EQ(errorOf(run, path), GetParam().message);
-    // The path box shows the path; nothing after the failed step ran.
-    EXPECT_EQ(run.window.events(), Strings{"started Upper " + path});
+    // The path box shows the path; nothing after the failed step ran, and
+    // the button stays off.
+    EXPECT_EQ(run.events(),
+              (Strings{"path Upper " + path, "button Upper off", "error " + GetParam().message}));
+    EXPECT_FALSE(run.view().busy);
 }
 
-ScanFixture& withOpenError(ScanFixture& run, int error) {
+ModelFixture& withOpenError(ModelFixture& run, int error) {
     run.files.openError = error;
     return run;
 }
@@ -82,38 +87,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadFailures, KeepTheLinesFoundSoFarAndMakeNoReport) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(Panel::Upper, Me7);
     const auto path = run.folder.write("ecu.bin", "ME7 1" + filler(300'000) + "ME7 2");
     run.files.readError = EIO;
     run.files.readErrorFrom = 300'000; // in the second block of the scan
 
     EXPECT_EQ(errorOf(run, path), "I/O error 5.");
-    EXPECT_EQ(run.window.result(Panel::Upper), "ME7 1\r\n");
-    EXPECT_TRUE(run.window.status().starts_with("prohledávám soubor: "));
-    EXPECT_TRUE(run.window.messages().empty());
+    EXPECT_EQ(run.view().upper.lines, Strings{"ME7 1"});
+    EXPECT_TRUE(run.view().status.starts_with("prohledávám soubor: "));
+    EXPECT_TRUE(run.messages().empty());
 }
 
 TEST(ReadFailures, AFileThatShrinksDuringTheScanReadsBeyondItsEnd) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(Panel::Upper, Edc);
     const auto path = run.folder.write("ecu.bin", filler(1500));
     run.files.shrinkTo = 1200;
 
     EXPECT_EQ(errorOf(run, path), "Read beyond end of file.");
-    EXPECT_EQ(run.window.status(), "prohledávám soubor: 1001");
-    EXPECT_FALSE(run.window.buttonEnabled(Panel::Upper));
+    EXPECT_EQ(run.view().status, "prohledávám soubor: 1001");
+    EXPECT_FALSE(run.view().upper.buttonEnabled);
 }
 
 TEST(ReadFailures, AWindowCutShortByAShrinkingFileReadsBeyondItsEnd) {
-    ScanFixture run;
+    ModelFixture run;
     run.choose(Panel::Upper, Edc);
     const auto path = run.folder.write("ecu.bin", filler(100) + "EDC" + filler(200));
     run.files.shrinkTo = 150; // the scan's first block was read before
 
     EXPECT_EQ(errorOf(run, path), "Read beyond end of file.");
-    EXPECT_EQ(run.window.result(Panel::Upper), "");
-    EXPECT_EQ(run.window.status(), "analyzuji data");
+    EXPECT_TRUE(run.view().upper.lines.empty());
+    EXPECT_EQ(run.view().status, "analyzuji data");
 }
 
 // The pass reads on after its type has stopped, for the numbers and the
@@ -122,7 +127,7 @@ TEST(ReadFailures, AWindowCutShortByAShrinkingFileReadsBeyondItsEnd) {
 TEST(ReadFailures, AfterTheTypeHasStoppedOnlyTheNumbersAreMissing) {
     for (const bool shrinks : {false, true}) {
         SCOPED_TRACE(shrinks);
-        ScanFixture run;
+        ModelFixture run;
         run.choose(Panel::Upper, Edc);
         const auto path =
             run.folder.write("ecu.bin", filler(100) + "0281 EDC16C8" + filler(300'000));
@@ -134,12 +139,13 @@ TEST(ReadFailures, AfterTheTypeHasStoppedOnlyTheNumbersAreMissing) {
         }
 
         EXPECT_EQ(errorOf(run, path), "");
-        EXPECT_EQ(run.window.result(Panel::Upper), "0281 EDC16C8\r\n");
-        const Strings events = run.window.events();
-        EXPECT_EQ(events.at(events.size() - 2),
-                  "details Upper unreadable: " +
-                      std::string(shrinks ? "Read beyond end of file." : "I/O error 5."));
-        EXPECT_EQ(events.back(), "status hotovo");
+        EXPECT_EQ(run.view().upper.lines, Strings{"0281 EDC16C8"});
+        const Strings events = run.events();
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(Strings(events.end() - 3, events.end()),
+                  (Strings{"numbers Upper čísla a kontrolní součty nelze přečíst: " +
+                               std::string(shrinks ? "Read beyond end of file." : "I/O error 5."),
+                           "status hotovo", "status připraven"}));
     }
 }
 
