@@ -37,9 +37,8 @@ ChangedMapRow rowOf(const maps::ItemChange& change) {
                       .cells = std::to_string(change.cellsChanged) + " z " +
                                std::to_string(change.cells),
                       .largest = {}};
-    const auto largest = std::ranges::max_element(change.changes, {}, [](const auto& cell) {
-        return std::abs(cell.after - cell.before);
-    });
+    const auto largest = std::ranges::max_element(
+        change.changes, {}, [](const auto& cell) { return std::abs(cell.after - cell.before); });
     if (largest != change.changes.end())
         row.largest = withUnits(czechNumber(largest->before, decimalsOf(change)) + " → " +
                                     czechNumber(largest->after, decimalsOf(change)),
@@ -136,6 +135,13 @@ std::string czechNumber(double value, int decimals) {
     return written;
 }
 
+MapsView noDefinitionChosen() {
+    return {.summary = "Definice map: žádná – vyberte soubor XDF",
+            .changed = {},
+            .outside = {},
+            .note = {}};
+}
+
 MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition) {
     return {.summary = "Definice map: " + name + " (" + std::to_string(definition.items.size()) +
                        " položek)",
@@ -180,10 +186,10 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell) {
         const double was = beforeValues[cell];
         const double is = afterValues[cell];
-        grid.cells.push_back({.tuned = czechNumber(is, decimals),
-                              .original = was == is ? std::string() : czechNumber(was, decimals),
-                              .shade = largest > 0 ? std::clamp((is - was) / largest, -1.0, 1.0)
-                                                   : 0.0});
+        grid.cells.push_back(
+            {.tuned = czechNumber(is, decimals),
+             .original = was == is ? std::string() : czechNumber(was, decimals),
+             .shade = largest > 0 ? std::clamp((is - was) / largest, -1.0, 1.0) : 0.0});
     }
     if (largest > 0) {
         grid.legendFall = withUnits(czechNumber(-largest, decimals), units);

@@ -20,6 +20,9 @@ std::string byteCount(std::int64_t count);
 // A value as the window writes it: with a decimal comma.
 std::string czechNumber(double value, int decimals);
 
+// No definition chosen yet: how to choose one.
+MapsView noDefinitionChosen();
+
 // A definition chosen before both files were compared.
 MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition);
 

@@ -2,11 +2,11 @@
 
 #include "ControlUnitType.h"
 #include "FileLayer.h"
+#include "FirmwareNumbers.h"
 #include "MapChanges.h"
 #include "MapDefinition.h"
-#include "Scan.h"
-#include "FirmwareNumbers.h"
 #include "Me7Checksums.h"
+#include "Scan.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,12 +5,12 @@
 #include "IoError.h"
 #include "MapTexts.h"
 #include "MemoryInput.h"
-#include "XdfReader.h"
 #include "Scan.h"
 #include "Strip.h"
 #include "Texts.h"
 #include "TypeSelection.h"
 #include "Verdict.h"
+#include "XdfReader.h"
 
 #include <algorithm>
 
@@ -116,7 +116,7 @@ void WindowModel::Operation::showScanStarted(const std::string& path) {
         view.strip.verdictText.clear();
         view.strip.maps = state_.definition
                               ? definitionChosen(state_.definitionName, *state_.definition)
-                              : MapsView{};
+                              : noDefinitionChosen();
         view.map.reset();
         removeMarks(view);
     });
@@ -219,7 +219,11 @@ FileDetails WindowModel::Operation::firstPass(InputFile& file, ReadFile& read) {
     return details;
 }
 
+// The pass's latest progress shows before whatever follows it: a message,
+// the next pass.
 WindowModel::Operation::AfterPass WindowModel::Operation::endOfPass() {
+    if (progressNotShown_)
+        showLatestProgress();
     return panel_ == Panel::Upper ? upperPanelEndOfPass() : notFoundCheck();
 }
 
@@ -299,7 +303,9 @@ void WindowModel::Operation::compareThePanelsFiles() {
     } catch (const IoError& error) {
         model_.show(
             [&](WindowView& view) { view.strip.bytesText = notComparedText(errorBoxText(error)); });
+        return;
     }
+    model_.showChangedMaps();
 }
 
 // "hotovo" for a while, then "připraven"; and where the two panels differ
@@ -334,8 +340,16 @@ void WindowModel::Operation::showDone() {
 }
 
 WindowModel::WindowModel(FileSystem& files, std::function<void()> changed, Settings settings)
-    : files_(files), changed_(std::move(changed)), settings_(settings),
+    : files_(files), changed_(std::move(changed)), settings_(settings), view_(startingView()),
       thread_([this](std::stop_token stop) { runActions(std::move(stop)); }) {}
+
+// "připraven", and how to choose a map definition.
+WindowView WindowModel::startingView() {
+    WindowView view;
+    view.status = StatusText::Ready;
+    view.strip.maps = noDefinitionChosen();
+    return view;
+}
 
 WindowModel::~WindowModel() {
     stop();
@@ -505,6 +519,95 @@ WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
     opened.tunedScanned = true;
     opened.stopped = stop.stop_requested();
     return opened;
+}
+
+// A file larger than any held one is read again, whole, through the opening
+// that its scan left open.
+std::span<const std::uint8_t> WindowModel::bytesOf(ReadFile& file) {
+    if (file.open && file.bytes.size() != static_cast<std::size_t>(file.size)) {
+        file.bytes.resize(static_cast<std::size_t>(file.size));
+        if (file.open->readAt(0, file.bytes) != file.bytes.size())
+            throw IoError::readBeyondEndOfFile();
+    }
+    return file.bytes;
+}
+
+// Once both panels' files have been read: the maps they differ in, by the
+// definition chosen, and what the differing bytes that no map covers are.
+void WindowModel::showChangedMaps() {
+    const std::shared_ptr<ReadFile> original = state_.upperFindings.file;
+    const std::shared_ptr<ReadFile> tuned = state_.lowerFindings.file;
+    if (!state_.definition || !original || !tuned)
+        return;
+    MapsView maps;
+    try {
+        state_.mapChanges =
+            maps::compareMaps(*state_.definition, bytesOf(*original), bytesOf(*tuned));
+        const auto placesOf = [](const PanelFindings& findings) {
+            const FileDetails& details = *findings.details;
+            return knownPlaces(findings.matches, details.numberPlaces,
+                               details.checksums.storedValues);
+        };
+        const auto what = whatDiffers(state_.mapChanges->uncovered, placesOf(state_.upperFindings),
+                                      placesOf(state_.lowerFindings));
+        maps = changedMapsOf(state_.definitionName, *state_.mapChanges, what);
+    } catch (const IoError& error) {
+        state_.mapChanges.reset();
+        maps = definitionChosen(state_.definitionName, *state_.definition);
+        maps.note = "Mapy nelze porovnat: " + errorBoxText(error);
+    }
+    show([&](WindowView& view) { view.strip.maps = std::move(maps); });
+}
+
+void WindowModel::chooseDefinition(std::string path) {
+    enqueue([this, path = std::move(path)](std::stop_token) {
+        try {
+            runChooseDefinition(path);
+        } catch (const std::exception& error) {
+            fail(error);
+        }
+    });
+}
+
+// The definition is read through the same file layer as the firmware:
+// read-only, folders and devices refused. One that cannot be read leaves
+// the one chosen before.
+void WindowModel::runChooseDefinition(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const auto file = files_.openForReading(path);
+    std::string text(static_cast<std::size_t>(file->size()), '\0');
+    const std::size_t read =
+        file->readAt(0, {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+    file->close();
+    text.resize(read);
+    std::shared_ptr<const maps::MapDefinition> definition;
+    try {
+        definition = std::make_shared<const maps::MapDefinition>(maps::readXdf(text));
+    } catch (const maps::XdfError& error) {
+        throw std::runtime_error(name + ": " + error.what());
+    }
+    state_.definition = std::move(definition);
+    state_.definitionName = name;
+    state_.mapChanges.reset();
+    show([&](WindowView& view) {
+        view.strip.maps = definitionChosen(name, *state_.definition);
+        view.map.reset();
+    });
+    showChangedMaps();
+}
+
+void WindowModel::openMap(std::size_t index) {
+    enqueue([this, index](std::stop_token) {
+        if (!state_.mapChanges || index >= state_.mapChanges->items.size())
+            return;
+        MapGrid grid =
+            mapGridOf(*state_.definition, state_.mapChanges->items[index],
+                      state_.upperFindings.file->bytes, state_.lowerFindings.file->bytes);
+        show([&](WindowView& view) {
+            view.map = std::move(grid);
+            ++view.mapRevision;
+        });
+    });
 }
 
 void WindowModel::resultEdited(Panel) {

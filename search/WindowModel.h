@@ -92,6 +92,7 @@ private:
     class Operation;
     using Action = std::function<void(std::stop_token)>;
 
+    static WindowView startingView();
     void enqueue(Action action);
     void runActions(std::stop_token stop);
 

@@ -100,15 +100,17 @@ struct MapCell {
 struct MapGrid {
     std::string title;
     std::string units;
-    std::string columnsCaption; // the x axis's units
-    std::string rowsCaption;    // the y axis's units
+    std::string columnsCaption;       // the x axis's units
+    std::string rowsCaption;          // the y axis's units
     std::vector<std::string> columns; // the x axis's values
     std::vector<std::string> rows;    // the y axis's values
     std::vector<MapCell> cells;       // row by row
     std::string legendFall;           // "−3,75 grad KW"
     std::string legendRise;           // "+3,75 grad KW"
 
-    MapCell& cell(std::size_t row, std::size_t column) { return cells[row * columns.size() + column]; }
+    MapCell& cell(std::size_t row, std::size_t column) {
+        return cells[row * columns.size() + column];
+    }
     const MapCell& cell(std::size_t row, std::size_t column) const {
         return cells[row * columns.size() + column];
     }

@@ -315,21 +315,23 @@ private slots:
         QVERIFY(control<QWidget>("GroupBox1")->isVisible());
     }
 
+    // Then the strip's own controls, which come after the status line.
     void tabGoesThroughThePanelsThenTheStatusLine() {
         switchToWorkScreen();
         chooseType("ComboBox1", 0);
         chooseType("ComboBox2", 0);
         control<QWidget>("Memo2")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int step = 0; step < 9; ++step) {
+        for (int step = 0; step < 11; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focused = QApplication::focusWidget();
             while (focused && focused->objectName().isEmpty()) // the drop-down's own field
                 focused = focused->parentWidget();
             visited.append(focused ? focused->objectName() : QString());
         }
-        QCOMPARE(visited, (QStringList{"Memo2", "Button5", "Edit2", "ComboBox1", "Memo1", "Button4",
-                                       "Edit1", "ComboBox2", "Memo3", "Memo2"}));
+        QCOMPARE(visited,
+                 (QStringList{"Memo2", "Button5", "Edit2", "ComboBox1", "Memo1", "Button4", "Edit1",
+                              "ComboBox2", "Memo3", "DefinitionButton", "ChangedMaps", "Memo2"}));
     }
 
     void switchShowsTheWorkScreenAndHidesTheAboutWindow() {
@@ -411,6 +413,7 @@ private slots:
         QVERIFY(!upperButton->isEnabled());
         chooseType("ComboBox1", 2);
         QVERIFY(upperButton->isEnabled());
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
         // What the upper panel now looks for: Siemens.
         runScan("Button5", makeFile("siemens.bin", 300, {{100, "SIM 5WK9"}}));
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("SIM 5WK9\r\n"));
@@ -523,33 +526,37 @@ private slots:
         QCOMPARE(dialogs->fileRequests.last().fileName, withTuned ? tuned : original);
     }
 
-    // kvarnol tells on standard error why: the error box's text when the
-    // original could not be read.
-    void aTunedFileIsNotScannedWhenTheOriginalYieldsNoType_data() {
-        QTest::addColumn<bool>("originalExists");
-        QTest::addColumn<std::optional<QString>>("originalError");
-        QTest::newRow("no control unit in it") << true << std::optional<QString>();
-        QTest::newRow("missing") << false << std::optional<QString>("File not found.");
-    }
-
-    void aTunedFileIsNotScannedWhenTheOriginalYieldsNoType() {
-        QFETCH(bool, originalExists);
-        QFETCH(std::optional<QString>, originalError);
-        const QString original =
-            originalExists ? makeFile("original.bin", 300, {}) : folder.path() + "/missing.bin";
+    // An original that cannot be read leaves the tuned file unscanned:
+    // kvarnol tells on standard error why, the error box's text.
+    void aTunedFileIsNotScannedWhenTheOriginalCannotBeRead() {
         const QString tuned = makeFile("tuned.bin", 300, {{120, "0261 ME7.5 1038"}});
-        const auto opened = openFiles(original, tuned);
+        const auto opened = openFiles(folder.path() + "/missing.bin", tuned);
         QVERIFY(!opened.tunedScanned);
-        QCOMPARE(opened.originalError.has_value(), originalError.has_value());
-        if (originalError)
-            QCOMPARE(QString::fromStdString(*opened.originalError), *originalError);
+        QCOMPARE(QString::fromStdString(opened.originalError.value_or("")),
+                 QString("File not found."));
         QCOMPARE(dialogs->boxes.size(), 1);
-        QCOMPARE(dialogs->boxes.first().kind,
-                 originalError ? FakeUserDialogs::Box::Error : FakeUserDialogs::Box::Message);
-        if (originalError)
-            QCOMPARE(dialogs->boxes.first().text, *originalError);
+        QCOMPARE(dialogs->boxes.first().kind, FakeUserDialogs::Box::Error);
         QVERIFY(control<MemoBox>("Memo1")->text().isEmpty());
         QVERIFY(control<QLineEdit>("Edit1")->text().isEmpty());
+    }
+
+    // Files of a unit that no type knows (a gearbox controller) are still
+    // compared: the tuned file is scanned as the lower panel stands, each
+    // panel tells that it found nothing, and the strip compares the files.
+    void filesOfNoTypeAreStillCompared() {
+        const QString original = makeFile("original.bin", 3000, {{100, "gearbox"}});
+        const QString tuned = makeFile("tuned.bin", 3000, {{100, "gearbox"}, {2000, "x"}});
+        const auto opened = openFiles(original, tuned);
+        QVERIFY(opened.tunedScanned);
+        QCOMPARE(dialogs->boxes.size(), 2);
+        QCOMPARE(dialogs->boxes[0].text,
+                 "V souboru " + original +
+                     " se nepodařilo najít identifikační řetězec pro žádnou řídící jednotku.");
+        QCOMPARE(dialogs->boxes[1].text,
+                 "V souboru " + tuned + NotFoundMiddle + "Bosch EDCxxx" + EndingLower);
+        QCOMPARE(control<QLabel>("Label4")->text(), QString("3000 bajtů"));
+        QCOMPARE(readAloud("ByteDifferences"), QString("Rozdílné bajty: 1, úseky: 1"));
+        QCOMPARE(readAloud("Verdict"), QString("Identifikace se shodují."));
     }
 
     // A file dropped anywhere on a panel whose button is enabled is scanned

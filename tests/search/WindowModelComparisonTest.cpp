@@ -203,7 +203,7 @@ struct StartCase {
 
 class FilesAtStart : public testing::TestWithParam<StartCase> {};
 
-TEST_P(FilesAtStart, TheTunedFileIsScannedAsTheTypeTheOriginalEndedOn) {
+TEST_P(FilesAtStart, TheTunedFileIsScannedAsTheTypeTheOriginalEndedOnAndCompared) {
     const StartCase& c = GetParam();
     ModelFixture run;
     const auto original =
@@ -224,10 +224,17 @@ TEST_P(FilesAtStart, TheTunedFileIsScannedAsTheTypeTheOriginalEndedOn) {
     EXPECT_EQ(view.upper.lines, c.upperLines);
     EXPECT_EQ(view.lower.lines, c.lowerLines);
     if (c.expected.tunedScanned) {
-        EXPECT_EQ(view.lower.type.index, view.upper.type.index);
-        EXPECT_EQ(view.lower.type.text, view.upper.type.text);
-        EXPECT_GT(view.lower.typeRevision, 0u);
+        // As the type the original ended on; as the lower panel stands when
+        // it ended on none. The two files are compared either way.
+        if (view.upper.type.index >= 0) {
+            EXPECT_EQ(view.lower.type.index, view.upper.type.index);
+            EXPECT_EQ(view.lower.type.text, view.upper.type.text);
+            EXPECT_GT(view.lower.typeRevision, 0u);
+        } else {
+            EXPECT_EQ(view.lower.typeRevision, 0u);
+        }
         EXPECT_EQ(view.lower.path, *tuned);
+        EXPECT_FALSE(view.strip.bytesText.empty());
     } else {
         EXPECT_EQ(view.lower.path, "");
     }
@@ -239,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"BothIdentified", "SIM 1", "SIM 2", {{}, true, false}, {"SIM 1"}, {"SIM 2"}},
         StartCase{"TunedFileOfAnotherType", "SIM 1", "ME7 2", {{}, true, false}, {"SIM 1"}, {}},
         StartCase{"OriginalAlone", "EDC 1", {}, {{}, false, false}, {"EDC 1"}, {}},
-        StartCase{"OriginalOfNoType", "nothing", "SIM 2", {{}, false, false}, {}, {}},
+        StartCase{"OriginalOfNoType", "nothing", "SIM 2", {{}, true, false}, {}, {}},
         StartCase{"OriginalMissing", {}, "SIM 2", {"File not found.", false, false}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

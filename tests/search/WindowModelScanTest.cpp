@@ -231,6 +231,21 @@ TEST(WindowModelScan, ShowsFarFewerProgressTextsThanPositionsAndTheLatestBeforeT
     EXPECT_EQ(*(analysing - 1), progress((positions - 1) * 1000 + 1));
 }
 
+// The unknown-type retry that finds no type says so with no status text
+// before its message: the last pass's latest position shows behind it.
+TEST(WindowModelScan, TheLatestProgressShowsBehindAMessage) {
+    ModelFixture run({.pauseAfterDone = {}, .progressInterval = std::chrono::milliseconds(16)});
+    const std::int64_t size = 4 << 20;
+    run.choose(Panel::Upper, kvarnol::unknownTypeIndex);
+    run.scan(Panel::Upper, filler(static_cast<std::size_t>(size)));
+
+    const auto views = run.views();
+    const auto withMessage =
+        std::ranges::find_if(views, [](const auto& view) { return view.notice.has_value(); });
+    ASSERT_NE(withMessage, views.end());
+    EXPECT_EQ(withMessage->status, progress((size - 1) / 1000 * 1000 + 1));
+}
+
 // ---------------------------------------------------------------------------
 // Files beyond 2 GiB: sizes, counters and positions are 64-bit.
 

@@ -178,7 +178,8 @@ std::optional<QString> FilePanel::fileToTake(const QMimeData* dragged) const {
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
     const QString path = urls.front().toLocalFile();
-    if (!QFileInfo(path).isFile())
+    // A map definition is the window's, not a panel's.
+    if (!QFileInfo(path).isFile() || path.endsWith(QStringLiteral(".xdf"), Qt::CaseInsensitive))
         return std::nullopt;
     return path;
 }

@@ -9,6 +9,7 @@
 #include "InputHold.h"
 #include "LinkLabel.h"
 #include "MakerAddresses.h"
+#include "MapWindow.h"
 #include "OpenDialog.h"
 #include "QtUserDialogs.h"
 #include "StatusLine.h"
@@ -18,9 +19,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -95,7 +99,11 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* bor
 
     openDialog_ = new OpenDialog(dialogs_, this);
     openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+    definitionDialog_ = new OpenDialog(dialogs_, this, OpenDialog::definitionFilters());
+    definitionDialog_->setObjectName(QStringLiteral("DefinitionDialog"));
     aboutWindow_ = std::make_unique<AboutWindow>(*this);
+    mapWindow_ = std::make_unique<MapWindow>(this);
+    setAcceptDrops(true);
     setKeyboardOrder();
     connectActions();
     // What the model changes is drawn on the window's thread, once for
@@ -194,12 +202,13 @@ void MainWindow::growByTheStrip() {
     resize(width(), height() + growth);
 }
 
-// Tab goes through the upper panel, the lower panel, the status line and the
-// start screen's button.
+// Tab goes through the upper panel, the lower panel, the status line, the
+// strip's controls and the start screen's button.
 void MainWindow::setKeyboardOrder() {
     setTabOrder(upperPanel_->lastInTabOrder(), lowerPanel_->firstInTabOrder());
     setTabOrder(lowerPanel_->lastInTabOrder(), statusLine_);
-    setTabOrder(statusLine_, continueButton_);
+    setTabOrder(statusLine_, comparisonStrip_->firstInTabOrder());
+    setTabOrder(comparisonStrip_->lastInTabOrder(), continueButton_);
 }
 
 void MainWindow::connectActions() {
@@ -214,6 +223,12 @@ void MainWindow::connectActions() {
         connect(filePanel, &FilePanel::fileDropped, this,
                 [this, which](const QString& path) { scanPickedFile(which, path); });
     }
+    connect(comparisonStrip_, &ComparisonStrip::definitionWanted, this, [this] {
+        if (definitionDialog_->execute())
+            chooseDefinition(definitionDialog_->fileName());
+    });
+    connect(comparisonStrip_, &ComparisonStrip::mapChosen, this,
+            [this](int index) { model_->openMap(static_cast<std::size_t>(index)); });
 }
 
 FilePanel& MainWindow::panel(Panel which) const {
@@ -295,9 +310,49 @@ void MainWindow::openFiles(const QString& original, const std::optional<QString>
     });
 }
 
+void MainWindow::chooseDefinition(const QString& path) {
+    definitionDialog_->remember(path);
+    startOperation([&] { model_->chooseDefinition(QFile::encodeName(path).toStdString()); });
+}
+
+namespace {
+
+// The map definition that a drag brings: one local file named *.xdf.
+std::optional<QString> definitionIn(const QMimeData* dragged) {
+    if (!dragged->hasUrls() || dragged->urls().size() != 1 ||
+        !dragged->urls().front().isLocalFile())
+        return std::nullopt;
+    const QString path = dragged->urls().front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".xdf"), Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (definitionIn(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const auto path = definitionIn(event->mimeData());
+    if (!path)
+        return event->ignore();
+    event->acceptProposedAction();
+    chooseDefinition(*path);
+}
+
 void MainWindow::startOperation(const std::function<void()>& start) {
     if (!inputHold_)
-        inputHold_ = std::make_unique<InputHold>(QList<QWidget*>{this, aboutWindow_.get()});
+        inputHold_ = std::make_unique<InputHold>(
+            QList<QWidget*>{this, aboutWindow_.get(), mapWindow_.get()});
     start();
 }
 
@@ -309,6 +364,7 @@ void MainWindow::drawView() {
     upperPanel_->draw(view.upper);
     lowerPanel_->draw(view.lower);
     comparisonStrip_->draw(view.strip);
+    drawMap(view);
     drawSteps(view.steps);
     if (view.status != shownStatus_) {
         shownStatus_ = view.status;
@@ -320,6 +376,22 @@ void MainWindow::drawView() {
         inputHold_.reset();
         emit operationEnded();
     }
+}
+
+// The map the user chose comes up in its window; it goes when the files it
+// compared are no longer those of the panels.
+void MainWindow::drawMap(const kvarnol::WindowView& view) {
+    if (!view.map) {
+        mapWindow_->hide();
+        return;
+    }
+    if (view.mapRevision == shownMapRevision_)
+        return;
+    shownMapRevision_ = view.mapRevision;
+    mapWindow_->showGrid(*view.map);
+    mapWindow_->show();
+    mapWindow_->raise();
+    mapWindow_->activateWindow();
 }
 
 void MainWindow::drawSteps(const std::vector<kvarnol::Step>& steps) {

@@ -16,6 +16,7 @@ class ComparisonStrip;
 class FilePanel;
 class InputHold;
 class LinkLabel;
+class MapWindow;
 class OpenDialog;
 class StatusLine;
 class QAction;
@@ -52,6 +53,9 @@ public:
     void openFiles(const QString& original, const std::optional<QString>& tuned,
                    std::function<void(const OpenedFiles&)> opened = {});
 
+    // The map definition at `path` names the maps the two files differ in.
+    void chooseDefinition(const QString& path);
+
     // An operation is under way, or its box is up: the user's input waits.
     bool busy() const { return inputHold_ != nullptr; }
 
@@ -63,6 +67,10 @@ protected:
     // A close request while a scan runs stops the scan at its next block,
     // and the window closes.
     void closeEvent(QCloseEvent* event) override;
+    // A map definition (.xdf) dropped anywhere on the window is chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Either owns the dialogs and the files or borrows them.
@@ -93,6 +101,7 @@ private:
     // Draws what the model now shows.
     void drawView();
     void drawSteps(const std::vector<kvarnol::Step>& steps);
+    void drawMap(const kvarnol::WindowView& view);
     void showNotice(const kvarnol::Notice& notice);
 
     std::unique_ptr<UserDialogs> ownDialogs_;
@@ -113,7 +122,10 @@ private:
     // Both screens.
     QAction* aboutAction_;
     OpenDialog* openDialog_;
+    OpenDialog* definitionDialog_;
     std::unique_ptr<AboutWindow> aboutWindow_;
+    std::unique_ptr<MapWindow> mapWindow_;
+    std::uint64_t shownMapRevision_ = 0;
 
     std::unique_ptr<InputHold> inputHold_; // while an operation is under way
     std::string shownStatus_;

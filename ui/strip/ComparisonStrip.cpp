@@ -133,18 +133,25 @@ void ComparisonStrip::draw(const kvarnol::StripView& view) {
     showMaps(view.maps);
 }
 
+QWidget* ComparisonStrip::firstInTabOrder() const {
+    return definitionButton_;
+}
+
+QWidget* ComparisonStrip::lastInTabOrder() const {
+    return changedMaps_;
+}
+
 void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
     mapsSummary_->setText(fromUtf8(view.summary));
     setRow(outsideMaps_, fromUtf8(view.outside).toHtmlEscaped());
-    setRow(mapsNote_, view.note.empty() ? QString()
-                                        : styled(fromUtf8(view.note), WarningColour));
+    setRow(mapsNote_, view.note.empty() ? QString() : styled(fromUtf8(view.note), WarningColour));
     if (view.changed == shownMaps_)
         return;
     shownMaps_ = view.changed;
     changedMaps_->clear();
     for (const kvarnol::ChangedMapRow& map : view.changed)
-        changedMaps_->addTopLevelItem(new QTreeWidgetItem(
-            {fromUtf8(map.title), fromUtf8(map.cells), fromUtf8(map.largest)}));
+        changedMaps_->addTopLevelItem(
+            new QTreeWidgetItem({fromUtf8(map.title), fromUtf8(map.cells), fromUtf8(map.largest)}));
 }
 
 // "Soubor 1:  HW 0261207436   SW 1037362287   díl 06A906032HJ   1.8L R4/5VT

@@ -39,6 +39,10 @@ public:
     // Draws what the model decided the strip shows.
     void draw(const kvarnol::StripView& view);
 
+    // Tab goes through "Definice map…" and the list of changed maps.
+    QWidget* firstInTabOrder() const;
+    QWidget* lastInTabOrder() const;
+
 signals:
     // "Definice map…"
     void definitionWanted();

@@ -1,0 +1,152 @@
+#include "MapWindow.h"
+
+#include "UiFonts.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList textsOf(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts)
+        list << fromUtf8(text);
+    return list;
+}
+
+// The ends of the scale: the largest rise red, the largest fall blue; both
+// stay light enough for black text, and tell apart for a red-green
+// colour-blind eye.
+const QColor Rise(0xE8, 0x4A, 0x2F);
+const QColor Fall(0x3A, 0x7B, 0xD5);
+constexpr double Strongest = 0.75; // of the way from white to either end
+
+QColor blend(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(
+        static_cast<float>(from.redF() + (to.redF() - from.redF()) * share),
+        static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * share),
+        static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
+} // namespace
+
+// The scale under the grid: from the largest fall through equal to the
+// largest rise, with their values.
+class ShadeLegend : public QWidget {
+public:
+    explicit ShadeLegend(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("MapLegend"));
+        setFixedHeight(34);
+        setMinimumWidth(240);
+    }
+
+    void setEnds(const QString& fall, const QString& rise) {
+        fall_ = fall;
+        rise_ = rise;
+        setAccessibleName(QStringLiteral("Stupnice změn: od %1 do %2").arg(fall, rise));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect bar(0, 0, width() - 1, 14);
+        QLinearGradient gradient(bar.topLeft(), bar.topRight());
+        gradient.setColorAt(0, MapWindow::colourOf(-1));
+        gradient.setColorAt(0.5, MapWindow::colourOf(0));
+        gradient.setColorAt(1, MapWindow::colourOf(1));
+        painter.fillRect(bar, gradient);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(bar);
+        const QRect texts(0, 16, width(), height() - 16);
+        painter.drawText(texts, Qt::AlignLeft | Qt::AlignVCenter, fall_);
+        painter.drawText(texts, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("beze změny"));
+        painter.drawText(texts, Qt::AlignRight | Qt::AlignVCenter, rise_);
+    }
+
+private:
+    QString fall_;
+    QString rise_;
+};
+
+MapWindow::MapWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("MapWindow"));
+    setFont(UiFonts::sansSerif());
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("MapTitle"));
+    QFont titleFont = UiFonts::sansSerif(13);
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    columnsCaption_ = new QLabel(this);
+    columnsCaption_->setObjectName(QStringLiteral("MapColumns"));
+    columnsCaption_->setAlignment(Qt::AlignHCenter);
+    rowsCaption_ = new QLabel(this);
+    rowsCaption_->setObjectName(QStringLiteral("MapRows"));
+    rowsCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("MapGrid"));
+    table_->setAccessibleName(QStringLiteral("Hodnoty mapy"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    legend_ = new ShadeLegend(this);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(title_, 0, 0, 1, 2);
+    layout->addWidget(columnsCaption_, 1, 1);
+    layout->addWidget(rowsCaption_, 2, 0);
+    layout->addWidget(table_, 2, 1);
+    layout->addWidget(legend_, 3, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+    resize(640, 420);
+}
+
+QColor MapWindow::colourOf(double shade) {
+    const double share = std::clamp(shade, -1.0, 1.0) * Strongest;
+    return share >= 0 ? blend(Qt::white, Rise, share) : blend(Qt::white, Fall, -share);
+}
+
+// Each cell: the tuned value, and under it the original's where it
+// differs; read aloud as "33,75, původně 30,00".
+void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
+    const QString units =
+        grid.units.empty() ? QString() : QStringLiteral(" (%1)").arg(fromUtf8(grid.units));
+    setWindowTitle(QStringLiteral("Mapa: ") + fromUtf8(grid.title));
+    title_->setText(fromUtf8(grid.title) + units);
+    columnsCaption_->setText(fromUtf8(grid.columnsCaption));
+    rowsCaption_->setText(fromUtf8(grid.rowsCaption));
+    table_->clear();
+    table_->setColumnCount(static_cast<int>(grid.columns.size()));
+    table_->setRowCount(static_cast<int>(grid.rows.size()));
+    table_->setHorizontalHeaderLabels(textsOf(grid.columns));
+    table_->setVerticalHeaderLabels(textsOf(grid.rows));
+    for (std::size_t row = 0; row < grid.rows.size(); ++row)
+        for (std::size_t column = 0; column < grid.columns.size(); ++column) {
+            const kvarnol::MapCell& cell = grid.cell(row, column);
+            const QString tuned = fromUtf8(cell.tuned);
+            auto* item = new QTableWidgetItem(cell.original.empty() ? tuned
+                                                                    : tuned + QLatin1Char('\n') +
+                                                                          fromUtf8(cell.original));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(colourOf(cell.shade));
+            item->setForeground(QColor(Qt::black));
+            item->setData(Qt::AccessibleTextRole,
+                          cell.original.empty()
+                              ? tuned
+                              : tuned + QStringLiteral(", původně ") + fromUtf8(cell.original));
+            table_->setItem(static_cast<int>(row), static_cast<int>(column), item);
+        }
+    legend_->setEnds(fromUtf8(grid.legendFall), fromUtf8(grid.legendRise));
+    legend_->setVisible(!grid.legendRise.empty());
+}

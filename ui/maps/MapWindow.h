@@ -1,0 +1,34 @@
+#pragma once
+
+#include "WindowView.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+class ShadeLegend;
+
+// A changed map in a window of its own: its grid with the axes' values on
+// both edges, each cell's value in the tuned file and, where it differs,
+// the original's under it; the change drawn as colour, warmer where the
+// tuned value is higher, cooler where lower, white where equal, with a
+// legend of the scale. The cells' texts are what a screen reader reads.
+class MapWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MapWindow(QWidget* owner);
+
+    void showGrid(const kvarnol::MapGrid& grid);
+
+    // The colour of a shade from -1 (the largest fall) through 0 to 1 (the
+    // largest rise).
+    static QColor colourOf(double shade);
+
+private:
+    QLabel* title_;
+    QLabel* columnsCaption_;
+    QLabel* rowsCaption_;
+    QTableWidget* table_;
+    ShadeLegend* legend_;
+};
