@@ -161,11 +161,15 @@ std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream&
     }
 }
 
+void compareItems(ChangedMaps& maps, std::span<const std::uint8_t> original,
+                  std::span<const std::uint8_t> tuned) {
+    maps.changes = maps::compareMaps(maps.definition, original, tuned);
+}
+
 bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
                          const std::string& tunedPath, std::ostream& errors) {
     try {
-        maps.changes =
-            maps::compareMaps(maps.definition, readWhole(originalPath), readWhole(tunedPath));
+        compareItems(maps, readWhole(originalPath), readWhole(tunedPath));
         return true;
     } catch (const std::exception& error) {
         errors << error.what() << '\n';

@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,12 @@ struct ChangedMaps {
 // `errors`.
 std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream& errors);
 
-// Reads both files whole once more and compares them item by item; false
-// after the reason to `errors` where a file cannot be read.
+// Compares the two files' bytes item by item.
+void compareItems(ChangedMaps& maps, std::span<const std::uint8_t> original,
+                  std::span<const std::uint8_t> tuned);
+
+// The same for files whose bytes were not kept: reads both whole once
+// more; false after the reason to `errors` where a file cannot be read.
 bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
                          const std::string& tunedPath, std::ostream& errors);
 

@@ -212,11 +212,12 @@ void printChecksums(std::string_view side, const Me7ChecksumReport& report, std:
 // as a file that cannot be read, as the identification of files tells it,
 // and the other file is then identified on its own.
 ComparedFiles identifyAndCompareFiles(const std::string& originalPath, const std::string& tunedPath,
-                                      const IdentifyOptions& options) {
+                                      const IdentifyOptions& options,
+                                      const WholeFilesUse& useWholeFiles) {
     const bool originalIsFolder = isFolder(originalPath);
     const bool tunedIsFolder = isFolder(tunedPath);
     if (!originalIsFolder && !tunedIsFolder)
-        return identifyAndCompare(originalPath, tunedPath, options);
+        return identifyAndCompare(originalPath, tunedPath, options, useWholeFiles);
     const auto reportOf = [&options](const std::string& path, bool folder) {
         return folder ? FileReport{.path = path, .error = std::string(folderNotWalked)}
                       : identify(path, options);
@@ -257,12 +258,21 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     std::optional<ChangedMaps> maps;
     if (mapsDefinition && !(maps = readDefinition(*mapsDefinition, std::cerr)))
         return UsageErrorOrFailure;
-    const ComparedFiles compared = identifyAndCompareFiles(originalPath, tunedPath, options);
+    // The items are compared in the bytes the comparison read where it
+    // holds both files; larger files are read again for them.
+    WholeFilesUse compareItemsOfHeldFiles;
+    if (maps)
+        compareItemsOfHeldFiles = [&maps](std::span<const std::uint8_t> original,
+                                          std::span<const std::uint8_t> tuned) {
+            compareItems(*maps, original, tuned);
+        };
+    const ComparedFiles compared =
+        identifyAndCompareFiles(originalPath, tunedPath, options, compareItemsOfHeldFiles);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
     const bool agree = identificationsAgree(original, tuned);
     bool failed = original.error || tuned.error;
-    if (maps && !failed)
+    if (maps && !failed && !maps->changes)
         failed = !compareItemsOfFiles(*maps, originalPath, tunedPath, std::cerr);
     if (maps && maps->changes)
         maps->uncoveredWhat =

@@ -63,7 +63,7 @@ std::vector<KnownPlace> placesOf(const FileReport& report, const FirmwareNumberP
 }
 
 ComparedFiles readBoth(const std::string& originalPath, const std::string& tunedPath,
-                       const IdentifyOptions& options) {
+                       const IdentifyOptions& options, const WholeFilesUse& useWholeFiles) {
     PosixFileSystem files;
     const OpenFile original = openCompared(files, originalPath, ComparedFile::Original);
     const OpenFile tuned = openCompared(files, tunedPath, ComparedFile::Tuned);
@@ -82,6 +82,9 @@ ComparedFiles readBoth(const std::string& originalPath, const std::string& tuned
     auto originalPlaces = placesOf(originalReport, originalFound.numberPlaces);
     auto tunedPlaces = placesOf(tunedReport, tunedFound.numberPlaces);
     auto what = whatDiffers(difference.ranges, originalPlaces, tunedPlaces);
+    // The check of the checksums has read each held file whole.
+    if (useWholeFiles && original.held && tuned.held)
+        useWholeFiles(original.held->whole(), tuned.held->whole());
     return {std::move(originalReport), std::move(tunedReport),    std::move(difference),
             std::move(what),           std::move(originalPlaces), std::move(tunedPlaces)};
 }
@@ -122,9 +125,10 @@ std::string hexRange(const ByteRange& range, int digits) {
 }
 
 ComparedFiles identifyAndCompare(const std::string& originalPath, const std::string& tunedPath,
-                                 const IdentifyOptions& options) {
+                                 const IdentifyOptions& options,
+                                 const WholeFilesUse& useWholeFiles) {
     try {
-        return readBoth(originalPath, tunedPath, options);
+        return readBoth(originalPath, tunedPath, options, useWholeFiles);
     } catch (const ComparedFileError& error) {
         if (error.file() == ComparedFile::Original)
             return {failed(originalPath, error), identify(tunedPath, options), std::nullopt};

@@ -1,7 +1,10 @@
 #include "MapChanges.h"
 #include "MapValues.h"
+#include "Scaling.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 namespace kvarnol::maps {
 
@@ -15,18 +18,6 @@ std::span<const std::uint8_t> bytesOf(std::span<const std::uint8_t> file, const 
 bool rangeDiffers(std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned,
                   const ByteRange& range) {
     return !std::ranges::equal(bytesOf(original, range), bytesOf(tuned, range));
-}
-
-// The bytes whose difference a change of the axis makes: its own cells or
-// the linked table's; nothing for an axis without data.
-std::optional<ByteRange> axisPlace(const MapDefinition& definition, const Axis& axis,
-                                   std::int64_t fileSize) {
-    if (axis.source == AxisSource::Embedded)
-        return placeCells(axis.cells, fileSize).range;
-    if (axis.source == AxisSource::Linked)
-        if (const MapItem* table = definition.tableWithId(axis.linkedId))
-            return placeItem(*table, fileSize).range;
-    return std::nullopt;
 }
 
 std::optional<double> axisValueAt(const std::vector<double>& values, int index) {
@@ -70,7 +61,13 @@ public:
     Comparison(const MapDefinition& definition, std::span<const std::uint8_t> original,
                std::span<const std::uint8_t> tuned)
         : definition_(definition), original_(original), tuned_(tuned),
-          placedSize_(static_cast<std::int64_t>(std::min(original.size(), tuned.size()))) {}
+          placedSize_(static_cast<std::int64_t>(std::min(original.size(), tuned.size()))) {
+        // The first table of each id, as MapDefinition::tableWithId finds
+        // it, without a walk over the items for each linked axis.
+        for (const MapItem& item : definition.items)
+            if (item.kind == ItemKind::Table && item.uniqueId)
+                tablesById_.emplace(*item.uniqueId, &item);
+    }
 
     MapChanges run() {
         result_.itemCount = std::ssize(definition_.items);
@@ -97,8 +94,8 @@ private:
         if (item.kind == ItemKind::Table)
             compareAxes(item, change);
         if (rangeDiffers(original_, tuned_, *placement.range))
-            compareCells(item, readItemValues(definition_, item, original_),
-                         readItemValues(definition_, item, tuned_), change);
+            compareCells(item, readItemValues(definition_, item, original_, scalings_),
+                         readItemValues(definition_, item, tuned_, scalings_), change);
         if (change.cellsChanged > 0 || !change.axesChanged.empty())
             result_.items.push_back(std::move(change));
     }
@@ -106,7 +103,7 @@ private:
     void compareAxes(const MapItem& table, ItemChange& change) {
         const std::pair<const char*, const Axis*> axes[] = {{"x", &table.x}, {"y", &table.y}};
         for (const auto& [name, axis] : axes) {
-            const auto place = axisPlace(definition_, *axis, placedSize_);
+            const auto place = axisPlace(*axis);
             if (!place)
                 continue;
             if (axis->source == AxisSource::Embedded)
@@ -116,25 +113,48 @@ private:
         }
     }
 
-    bool differsAt(std::int64_t offset) const {
-        return offset >= placedSize_ || original_[offset] != tuned_[offset];
+    // The bytes whose difference a change of the axis makes: its own cells
+    // or the linked table's; nothing for an axis without data.
+    std::optional<ByteRange> axisPlace(const Axis& axis) const {
+        if (axis.source == AxisSource::Embedded)
+            return placeCells(axis.cells, placedSize_).range;
+        if (axis.source == AxisSource::Linked)
+            if (const auto table = tablesById_.find(axis.linkedId); table != tablesById_.end())
+                return placeItem(*table->second, placedSize_).range;
+        return std::nullopt;
+    }
+
+    // The first differing byte from the 0-based `offset` on, or `end`. Equal
+    // bytes are passed over a stretch at a time; past the shorter file's end
+    // every byte differs.
+    std::int64_t nextDifference(std::int64_t offset, std::int64_t end) const {
+        constexpr std::int64_t stretch = 64;
+        const std::int64_t common = std::min(end, placedSize_);
+        while (offset + stretch <= common &&
+               std::memcmp(original_.data() + offset, tuned_.data() + offset, stretch) == 0)
+            offset += stretch;
+        while (offset < common && original_[offset] == tuned_[offset])
+            ++offset;
+        return offset;
+    }
+
+    // The differing bytes from the 0-based `begin` to before `end`.
+    void addDiffering(std::int64_t begin, std::int64_t end) {
+        for (std::int64_t offset = nextDifference(begin, end); offset < end;
+             offset = nextDifference(offset + 1, end))
+            addUncovered(offset + 1);
     }
 
     // Walks the differing bytes beside the covered ranges, in file order.
     void findUncovered() {
         std::ranges::sort(covered_, {}, &ByteRange::first);
         const auto size = static_cast<std::int64_t>(std::max(original_.size(), tuned_.size()));
-        auto nextCovered = covered_.begin();
-        std::int64_t coveredUpTo = 0; // 1-based last byte covered so far
-        for (std::int64_t offset = 0; offset < size; ++offset) {
-            while (nextCovered != covered_.end() && nextCovered->first <= offset + 1) {
-                coveredUpTo = std::max(coveredUpTo, nextCovered->last);
-                ++nextCovered;
-            }
-            if (offset + 1 <= coveredUpTo || !differsAt(offset))
-                continue;
-            addUncovered(offset + 1);
+        std::int64_t notCovered = 0; // the first byte after those covered so far, 0-based
+        for (const ByteRange& range : covered_) {
+            addDiffering(notCovered, std::min(range.firstOffset(), size));
+            notCovered = std::max(notCovered, range.lastOffset() + 1);
         }
+        addDiffering(notCovered, size);
     }
 
     void addUncovered(std::int64_t position) {
@@ -149,6 +169,8 @@ private:
     std::span<const std::uint8_t> original_;
     std::span<const std::uint8_t> tuned_;
     std::int64_t placedSize_;
+    std::unordered_map<std::uint32_t, const MapItem*> tablesById_;
+    Scalings scalings_;
     std::vector<ByteRange> covered_;
     MapChanges result_;
 };

@@ -126,27 +126,27 @@ std::vector<double> readStoredNumbers(const CellStorage& cells,
 }
 
 std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
-                                   std::span<const std::uint8_t> file) {
+                                   std::span<const std::uint8_t> file, Scalings& scalings) {
     if (axis.source == AxisSource::Linked) {
         const MapItem* table = definition.tableWithId(axis.linkedId);
         // The linked table's own axes play no part: an axis takes its cells.
         if (table == nullptr || !placeItem(*table, std::ssize(file)).placed())
             return {};
-        const Scaling scaling(table->equation);
+        const Scaling& scaling = scalings.of(table->equation);
         if (!scaling.works())
             return {};
         return scaled(readStoredNumbers(table->cells, file), scaling);
     }
     if (axis.source != AxisSource::Embedded || !placeCells(axis.cells, std::ssize(file)).placed())
         return {};
-    const Scaling scaling(axis.equation);
+    const Scaling& scaling = scalings.of(axis.equation);
     if (!scaling.works())
         return {};
     return scaled(readStoredNumbers(axis.cells, file), scaling);
 }
 
 ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
-                          std::span<const std::uint8_t> file) {
+                          std::span<const std::uint8_t> file, Scalings& scalings) {
     ItemValues out;
     out.rows = item.cells.rows;
     out.columns = item.cells.columns;
@@ -158,16 +158,22 @@ ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
     out.stored = readStoredNumbers(item.cells, file);
     if (item.kind == ItemKind::Flag) {
         out.values = flagValues(item.cells, file, item.mask);
-    } else if (const Scaling scaling(item.equation); scaling.works()) {
+    } else if (const Scaling& scaling = scalings.of(item.equation); scaling.works()) {
         out.values = scaled(out.stored, scaling);
     } else {
         out.unavailableReason = scaling.problem();
     }
     if (item.kind == ItemKind::Table) {
-        out.x = readAxisValues(definition, item.x, file);
-        out.y = readAxisValues(definition, item.y, file);
+        out.x = readAxisValues(definition, item.x, file, scalings);
+        out.y = readAxisValues(definition, item.y, file, scalings);
     }
     return out;
+}
+
+ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
+                          std::span<const std::uint8_t> file) {
+    Scalings scalings;
+    return readItemValues(definition, item, file, scalings);
 }
 
 } // namespace kvarnol::maps

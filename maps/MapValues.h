@@ -50,12 +50,18 @@ struct ItemValues {
     double value(int row, int column) const { return values[row * columns + column]; }
 };
 
+class Scalings;
+
+// The equations' scalings are taken from `scalings`, which builds each
+// equation's once for all the items read with it.
+ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
+                          std::span<const std::uint8_t> file, Scalings& scalings);
 ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
                           std::span<const std::uint8_t> file);
 
 // The values of a table's axis in `file`, or none where it has no data or
 // its data cannot be read.
 std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
-                                   std::span<const std::uint8_t> file);
+                                   std::span<const std::uint8_t> file, Scalings& scalings);
 
 } // namespace kvarnol::maps

@@ -33,4 +33,11 @@ double Scaling::operator()(double raw) const {
     return parser_->parser.Eval();
 }
 
+const Scaling& Scalings::of(const std::string& equation) {
+    auto found = built_.find(equation);
+    if (found == built_.end())
+        found = built_.emplace(equation, Scaling(equation)).first;
+    return found->second;
+}
+
 } // namespace kvarnol::maps

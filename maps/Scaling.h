@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace kvarnol::maps {
 
@@ -27,6 +28,17 @@ private:
     struct Parser;
     std::unique_ptr<Parser> parser_;
     std::string problem_;
+};
+
+// The scalings of many items, each equation's built once: muparser's
+// parser is costly to build, and the items of a definition share a few
+// equations among them ("X", "X*0.75").
+class Scalings {
+public:
+    const Scaling& of(const std::string& equation);
+
+private:
+    std::unordered_map<std::string, Scaling> built_;
 };
 
 } // namespace kvarnol::maps

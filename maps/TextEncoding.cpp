@@ -45,13 +45,13 @@ int continuationCount(std::uint8_t lead) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        // Definitions are mostly ASCII: eight bytes at a time where none
-        // has its high bit set.
-        if (text.size() - at >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, text.data() + at, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
-                at += 8;
+        // Definitions are mostly ASCII: 32 bytes at a time where none has
+        // its high bit set.
+        if (text.size() - at >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, text.data() + at, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0) {
+                at += 32;
                 continue;
             }
         }

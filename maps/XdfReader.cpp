@@ -74,11 +74,14 @@ std::optional<std::int64_t> parseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<std::int64_t> numberAttribute(pugi::xml_node node, const char* name) {
-    const pugi::xml_attribute attribute = node.attribute(name);
+std::optional<std::int64_t> numberIn(pugi::xml_attribute attribute) {
     if (!attribute)
         return std::nullopt;
     return parseNumber(attribute.value());
+}
+
+std::optional<std::int64_t> numberAttribute(pugi::xml_node node, const char* name) {
+    return numberIn(node.attribute(name));
 }
 
 // A size or count: a number too large for one stands as -1, which no
@@ -93,6 +96,10 @@ int intAttribute(pugi::xml_node node, const char* name, int otherwise) {
     return sizeOrCount(numberAttribute(node, name), otherwise);
 }
 
+int intIn(pugi::xml_attribute attribute, int otherwise) {
+    return sizeOrCount(numberIn(attribute), otherwise);
+}
+
 std::string textOf(pugi::xml_node element) {
     return std::string(trimmed(element.text().get()));
 }
@@ -105,6 +112,17 @@ int numberIn(pugi::xml_node element, int otherwise) {
     return sizeOrCount(parseNumber(element.text().get()), otherwise);
 }
 
+// Whether `name` is `wanted`. Names are short and most that are not
+// `wanted` differ in their first characters: compared here, without the
+// call of strcmp.
+bool hasName(const char* name, const char* wanted) {
+    while (*wanted != '\0' && *name == *wanted) {
+        ++name;
+        ++wanted;
+    }
+    return *name == *wanted;
+}
+
 // The children of an item or an axis that the reader looks at, found in
 // one walk: pugixml's child(name) walks the children again for each name,
 // and an axis has a LABEL for each of its values. Each is the first
@@ -115,10 +133,8 @@ struct Children {
 
     explicit Children(pugi::xml_node node) {
         for (const pugi::xml_node child : node.children()) {
-            const std::string_view name = child.name();
-            if (name == "LABEL")
-                keepFirst(label, child);
-            else if (name == "XDFAXIS")
+            const char* name = child.name();
+            if (hasName(name, "XDFAXIS"))
                 keepAxis(child);
             else if (pugi::xml_node* slot = slotFor(name))
                 keepFirst(*slot, child);
@@ -141,18 +157,52 @@ private:
             keepFirst(z, axis);
     }
 
-    pugi::xml_node* slotFor(std::string_view name) {
-        const std::pair<std::string_view, pugi::xml_node*> slots[] = {{"EMBEDDEDDATA", &data},
-                                                                      {"MATH", &math},
-                                                                      {"units", &units},
-                                                                      {"decimalpl", &decimals},
-                                                                      {"indexcount", &indexCount},
-                                                                      {"embedinfo", &embedInfo},
-                                                                      {"title", &title},
-                                                                      {"description", &description},
-                                                                      {"mask", &mask}};
+    pugi::xml_node* slotFor(const char* name) {
+        const std::pair<const char*, pugi::xml_node*> slots[] = {{"LABEL", &label},
+                                                                 {"EMBEDDEDDATA", &data},
+                                                                 {"MATH", &math},
+                                                                 {"units", &units},
+                                                                 {"decimalpl", &decimals},
+                                                                 {"indexcount", &indexCount},
+                                                                 {"embedinfo", &embedInfo},
+                                                                 {"title", &title},
+                                                                 {"description", &description},
+                                                                 {"mask", &mask}};
         for (const auto& [slotName, slot] : slots)
-            if (name == slotName)
+            if (hasName(name, slotName))
+                return slot;
+        return nullptr;
+    }
+};
+
+// The attributes of an EMBEDDEDDATA element that the reader looks at,
+// found in one walk instead of one for each.
+struct DataAttributes {
+    pugi::xml_attribute address, elementBits, typeFlags, rows, columns, majorStride, minorStride;
+
+    explicit DataAttributes(pugi::xml_node data) {
+        for (const pugi::xml_attribute attribute : data.attributes())
+            if (pugi::xml_attribute* slot = slotFor(attribute.name()); slot && !*slot)
+                *slot = attribute;
+    }
+
+private:
+    // Each name begins "mmed"; what follows tells them apart by its first
+    // character.
+    pugi::xml_attribute* slotFor(const char* name) {
+        constexpr std::string_view prefix = "mmed";
+        if (std::strncmp(name, prefix.data(), prefix.size()) != 0)
+            return nullptr;
+        const std::pair<const char*, pugi::xml_attribute*> slots[] = {
+            {"address", &address},
+            {"elementsizebits", &elementBits},
+            {"typeflags", &typeFlags},
+            {"rowcount", &rows},
+            {"colcount", &columns},
+            {"majorstridebits", &majorStride},
+            {"minorstridebits", &minorStride}};
+        for (const auto& [slotName, slot] : slots)
+            if (hasName(name + prefix.size(), slotName))
                 return slot;
         return nullptr;
     }
@@ -197,8 +247,8 @@ Header readHeader(pugi::xml_node header) {
     return out;
 }
 
-void readStorageFlags(pugi::xml_node data, const Header& header, CellStorage& cells) {
-    const auto flags = numberAttribute(data, "mmedtypeflags");
+void readStorageFlags(const DataAttributes& data, const Header& header, CellStorage& cells) {
+    const auto flags = numberIn(data.typeFlags);
     if (!flags) {
         cells.isSigned = header.isSigned;
         cells.lsbFirst = header.lsbFirst;
@@ -228,8 +278,8 @@ std::string layoutProblem(const CellStorage& cells) {
     return {};
 }
 
-std::string addressProblem(pugi::xml_node data, const Header& header, CellStorage& cells) {
-    const pugi::xml_attribute address = data.attribute("mmedaddress");
+std::string addressProblem(const DataAttributes& data, const Header& header, CellStorage& cells) {
+    const pugi::xml_attribute address = data.address;
     if (!address)
         return "no address";
     const auto parsed = parseNumber(address.value());
@@ -243,18 +293,19 @@ std::string addressProblem(pugi::xml_node data, const Header& header, CellStorag
     return {};
 }
 
-CellStorage readCells(pugi::xml_node data, const Header& header) {
+CellStorage readCells(pugi::xml_node dataNode, const Header& header) {
     CellStorage cells;
-    if (!data) {
+    if (!dataNode) {
         cells.problem = "no data";
         return cells;
     }
-    cells.elementBits = intAttribute(data, "mmedelementsizebits", header.elementBits);
+    const DataAttributes data(dataNode);
+    cells.elementBits = intIn(data.elementBits, header.elementBits);
     readStorageFlags(data, header, cells);
-    cells.rows = intAttribute(data, "mmedrowcount", 1);
-    cells.columns = intAttribute(data, "mmedcolcount", 1);
-    cells.majorStrideBits = intAttribute(data, "mmedmajorstridebits", 0);
-    cells.minorStrideBits = intAttribute(data, "mmedminorstridebits", 0);
+    cells.rows = intIn(data.rows, 1);
+    cells.columns = intIn(data.columns, 1);
+    cells.majorStrideBits = intIn(data.majorStride, 0);
+    cells.minorStrideBits = intIn(data.minorStride, 0);
     cells.problem = addressProblem(data, header, cells);
     if (cells.problem.empty())
         cells.problem = layoutProblem(cells);
@@ -395,8 +446,34 @@ std::pair<int, int> lineAndColumn(std::string_view text, std::ptrdiff_t offset) 
     return {line, column};
 }
 
-MapDefinition definitionOf(const pugi::xml_document& document) {
-    const pugi::xml_node root = document.child("XDFFORMAT");
+std::optional<ItemKind> itemKindOf(pugi::xml_node node) {
+    const char* name = node.name();
+    if (hasName(name, "XDFTABLE"))
+        return ItemKind::Table;
+    if (hasName(name, "XDFCONSTANT"))
+        return ItemKind::Constant;
+    if (hasName(name, "XDFFLAG"))
+        return ItemKind::Flag;
+    return std::nullopt;
+}
+
+std::size_t itemCount(pugi::xml_node root) {
+    std::size_t count = 0;
+    for (const pugi::xml_node node : root.children())
+        count += itemKindOf(node) ? 1 : 0;
+    return count;
+}
+
+MapItem readItem(pugi::xml_node node, ItemKind kind, const Header& header) {
+    return kind == ItemKind::Table ? readTable(node, header) : readSingleCell(node, kind, header);
+}
+
+// Each item's nodes are freed as soon as the item is read: pugixml gives
+// a page of nodes back once every node on it is gone, and the items read
+// later take that memory, so that the definition's items and its whole
+// tree are never held at once.
+MapDefinition definitionOf(pugi::xml_document& document) {
+    pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
         throw XdfError(1, 1, "no XDFFORMAT element");
     const pugi::xml_node headerNode = root.child("XDFHEADER");
@@ -404,14 +481,13 @@ MapDefinition definitionOf(const pugi::xml_document& document) {
 
     MapDefinition definition;
     definition.title = childText(headerNode, "deftitle");
-    for (const pugi::xml_node node : root.children()) {
-        const std::string_view name = node.name();
-        if (name == "XDFTABLE")
-            definition.items.push_back(readTable(node, header));
-        else if (name == "XDFCONSTANT")
-            definition.items.push_back(readSingleCell(node, ItemKind::Constant, header));
-        else if (name == "XDFFLAG")
-            definition.items.push_back(readSingleCell(node, ItemKind::Flag, header));
+    definition.items.reserve(itemCount(root));
+    for (pugi::xml_node node = root.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (const auto kind = itemKindOf(node))
+            definition.items.push_back(readItem(node, *kind, header));
+        root.remove_child(node);
+        node = next;
     }
     return definition;
 }
@@ -448,10 +524,15 @@ std::string wholeFile(const std::filesystem::path& path) {
 // place: its nodes point into the text instead of into a copy, so that the
 // definition's text is held once. Parsing writes over the text, so where
 // it fails, `original` gives the text again to count the place in.
+// An element's text is kept in the element itself rather than in a node
+// of its own beneath it: the same text, a node fewer for each element that
+// has one.
+constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
 template <typename Original> MapDefinition readXdfText(std::string text, const Original& original) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
-        text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer_inplace(text.data(), text.size(), parseOptions, pugi::encoding_utf8);
     if (!parsed) {
         const auto [line, column] = lineAndColumn(original(), parsed.offset);
         throw XdfError(line, column, parsed.description());

@@ -61,6 +61,25 @@ TEST(KvarnolIdMaps, ListsTheChangedItemsAndTheBytesNoItemCovers) {
         << everyCell.out;
 }
 
+// Files of up to 1 MiB are compared item by item in the bytes their one
+// reading held; larger ones are read again for it, to the same result.
+TEST(KvarnolIdMaps, ComparesTheItemsOfFilesLargerThanThoseHeld) {
+    const MapsFixture files;
+    const std::string tail(1024 * 1024, '\0');
+    const std::string original = files.folder.write(
+        "large-original.bin", std::string("\x02\x04\x06\x08\x01\x02\x50\x00", 8) + tail);
+    const std::string tuned = files.folder.write(
+        "large-tuned.bin", std::string("\x02\x04\x06\x0A\x01\x02\x1E\x00", 8) + tail + "\x07");
+    const ProgramRun run = runKvarnolId({"--compare", "--maps", files.xdf, original, tuned});
+    EXPECT_NE(run.out.find("): 2 of 3\n"
+                           "  Injection  table  1 of 4 cells  4.0 → 5.0 ms\n"
+                           "  Limit  constant  1 of 1 cell  80 → 30 km/h\n"
+                           "Differing bytes that no map covers: 1 in 1 range\n"
+                           "  0x100008–0x100008  1 byte\n"),
+              std::string::npos)
+        << run.out << run.err;
+}
+
 TEST(KvarnolIdMaps, GivesTheChangesInJson) {
     const MapsFixture files;
     const auto json = jsonLines(

@@ -122,6 +122,29 @@ TEST(MapChanges, CountsTheLongerFilesTailAsDifferingAndPlacesItemsInTheShorter) 
     EXPECT_EQ(compareMaps(definition, smallOriginal, shorter).notPlaced, 3);
 }
 
+// Equal bytes are passed over many at a time: the differing bytes next to
+// the edges of such stretches and of the items' cells are each found once.
+TEST(MapChanges, FindsEveryUncoveredDifferingByteInLongFiles) {
+    // One constant at offset 100.
+    const MapDefinition definition =
+        readXdf(xdf::definition(xdf::constant("Limit", "mmedaddress=\"100\"")));
+    const std::vector<std::uint8_t> original(300, 0x55);
+    std::vector<std::uint8_t> tuned = original;
+    for (const int offset : {0, 62, 63, 64, 99, 100, 101, 127, 128, 191, 192, 255, 299})
+        tuned[offset] ^= 0xFF;
+    tuned.push_back(1);
+    const MapChanges changes = compareMaps(definition, original, tuned);
+    EXPECT_EQ(changes.uncovered, (std::vector<ByteRange>{{1, 1},
+                                                         {63, 65},
+                                                         {100, 100},
+                                                         {102, 102},
+                                                         {128, 129},
+                                                         {192, 193},
+                                                         {256, 256},
+                                                         {300, 301}}));
+    EXPECT_EQ(changes.uncoveredBytes, 13);
+}
+
 namespace {
 
 // The changes point into the definition, which the caller keeps.
