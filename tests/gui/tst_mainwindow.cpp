@@ -3,6 +3,7 @@
 #include "DifferenceMap.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
+#include "MapWindow.h"
 #include "Me7ImageBuilder.h"
 #include "MemoBox.h"
 #include "UrlRecorder.h"
@@ -26,10 +27,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QElapsedTimer>
 
@@ -1086,6 +1089,104 @@ private slots:
                  QString("Rozdílné bajty: 15007, úseky: 4994 (vyznačeno prvních 4096) (velikosti "
                          "10000 a 20000 B)"));
         QVERIFY(map->hatchedFrom().has_value());
+    }
+
+    // Map definitions: which maps the tuned file changed.
+
+private:
+    // Two items: a 2 x 2 table of bytes at 0x10 in °C (half the byte) and a
+    // constant at 0x20.
+    QString definitionFile(const QString& name) {
+        return writeTestFile(
+            folder, name,
+            R"(<XDFFORMAT version="1.60"><XDFHEADER><deftitle>Test</deftitle></XDFHEADER>
+<XDFTABLE uniqueid="0x1"><title>Teplota</title>
+<XDFAXIS id="x"><indexcount>2</indexcount><LABEL index="0" value="1000" /><LABEL index="1" value="2000" /></XDFAXIS>
+<XDFAXIS id="y"><indexcount>2</indexcount><LABEL index="0" value="10" /><LABEL index="1" value="20" /></XDFAXIS>
+<XDFAXIS id="z"><EMBEDDEDDATA mmedaddress="0x10" mmedelementsizebits="8" mmedrowcount="2" mmedcolcount="2" /><units>°C</units><decimalpl>1</decimalpl><MATH equation="X*0.5"><VAR id="X" /></MATH></XDFAXIS>
+</XDFTABLE>
+<XDFCONSTANT uniqueid="0x2"><title>Limit</title><EMBEDDEDDATA mmedaddress="0x20" mmedelementsizebits="8" /><MATH equation="X"><VAR id="X" /></MATH></XDFCONSTANT>
+</XDFFORMAT>
+)");
+    }
+
+    // An original and a tuned file whose table rose in one cell and fell in another.
+    void compareTwoFilesWithMaps() {
+        const QByteArray cells("\x02\x04\x06\x08");
+        const QByteArray tunedCells("\x02\x08\x04\x08");
+        QByteArray original(64, '\x01');
+        original.replace(0x10, 4, cells);
+        QByteArray tuned = original;
+        tuned.replace(0x10, 4, tunedCells);
+        QVERIFY(openFiles(writeTestFile(folder, "original.bin", original),
+                          writeTestFile(folder, "tuned.bin", tuned))
+                    .tunedScanned);
+    }
+
+private slots:
+    // "Definice map…" asks for a definition in the dialog, which offers
+    // the one chosen last; the strip lists the changed maps.
+    void theDefinitionButtonNamesTheChangedMaps() {
+        compareTwoFilesWithMaps();
+        const QString definition = definitionFile("test.xdf");
+        dialogs->answerWithFile(definition, OpenDialog::definitionFilters().first());
+        QTest::mouseClick(control<QPushButton>("DefinitionButton"), Qt::LeftButton);
+        waitForTheOperation();
+
+        QCOMPARE(dialogs->fileRequests.last().nameFilters, OpenDialog::definitionFilters());
+        QCOMPARE(control<QLabel>("MapsSummary")->text(), QString("Změněné mapy (test.xdf): 1 z 2"));
+        auto* list = control<QTreeWidget>("ChangedMaps");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(0), QString("Teplota"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QString("2 z 4"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QString("2,0 → 4,0 °C"));
+
+        dialogs->nextFile = std::nullopt;
+        QTest::mouseClick(control<QPushButton>("DefinitionButton"), Qt::LeftButton);
+        QCOMPARE(dialogs->fileRequests.last().fileName, definition);
+    }
+
+    // A definition dropped anywhere on the window is chosen, also on a
+    // panel, which takes firmware files only.
+    void aDroppedDefinitionIsChosen() {
+        compareTwoFilesWithMaps();
+        const auto dragged = draggedUrls({QUrl::fromLocalFile(definitionFile("dropped.XDF"))});
+        QVERIFY(dragAndDrop(control<QTextEdit>("Memo1")->viewport(), *dragged));
+        waitForTheOperation();
+        QCOMPARE(control<QLabel>("MapsSummary")->text(),
+                 QString("Změněné mapy (dropped.XDF): 1 z 2"));
+        QVERIFY(control<QLineEdit>("Edit1")->text().endsWith("tuned.bin")); // not scanned there
+    }
+
+    // A changed map opens in its window: the tuned values, the original's
+    // under those that differ, warm where higher, cool where lower, white
+    // where equal; a screen reader reads both values.
+    void aChosenMapOpensInItsWindow() {
+        compareTwoFilesWithMaps();
+        mainWindow->chooseDefinition(definitionFile("test.xdf"));
+        waitForTheOperation();
+        auto* list = control<QTreeWidget>("ChangedMaps");
+        QTRY_COMPARE(list->topLevelItemCount(), 1);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+
+        auto& window = findWindow<MapWindow>("MapWindow");
+        QTRY_VERIFY(window.isVisible());
+        auto* grid = findControl<QTableWidget>(&window, "MapGrid");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->columnCount(), 2);
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("2000"));
+        QCOMPARE(grid->item(0, 0)->text(), QString("1,0"));
+        QCOMPARE(grid->item(0, 1)->text(), QString("4,0\n2,0"));
+        QCOMPARE(grid->item(0, 1)->data(Qt::AccessibleTextRole).toString(),
+                 QString("4,0, původně 2,0"));
+        const QColor equal = grid->item(0, 0)->background().color();
+        const QColor higher = grid->item(0, 1)->background().color();
+        const QColor lower = grid->item(1, 0)->background().color();
+        QCOMPARE(equal, QColor(Qt::white));
+        QVERIFY(higher.red() > higher.blue());
+        QVERIFY(lower.blue() > lower.red());
+        QCOMPARE(window.windowTitle(), QString("Mapa: Teplota"));
     }
 };
 
