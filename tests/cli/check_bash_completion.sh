@@ -24,7 +24,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/share/bash-completion/completions" "$work/files/folder"
 cp "$completions/kvarnol-id" "$completions/kvarnol" "$work/share/bash-completion/completions/"
-touch "$work/files/unit.bin" "$work/files/name with blanks.BIN" "$work/files/-dash.bin"
+touch "$work/files/unit.bin" "$work/files/name with blanks.BIN" "$work/files/-dash.bin" \
+    "$work/files/maps.xdf"
 
 # shellcheck disable=SC1090
 source "$bash_completion"
@@ -58,7 +59,7 @@ expect() {
 }
 
 cd "$work/files" || exit 1
-files=$'-dash.bin\nfolder\nname with blanks.BIN\nunit.bin'
+files=$'-dash.bin\nfolder\nmaps.xdf\nname with blanks.BIN\nunit.bin'
 types=$'auto\nedc\nmarelli\nme7\nsiemens'
 
 expect "$files" "kvarnol-id "
@@ -76,6 +77,7 @@ expect "-dash.bin" "kvarnol-id -- -d"
 expect "$files" "kvarnol "
 expect "unit.bin" "kvarnol un"
 expect $'--help\n--help-all' "kvarnol --he"
+expect $'folder\nmaps.xdf' "kvarnol --maps "
 
 # Every option of the help, and no other; every type that it offers works.
 help_options="$("$kvarnol_id" --help | sed -n '/^Options:/,/^$/p' |
