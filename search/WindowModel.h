@@ -89,7 +89,7 @@ public:
     void stop();
 
 private:
-    class Operation;
+    class PanelScan;
     using Action = std::function<void(std::stop_token)>;
 
     static WindowView startingView();
