@@ -1,9 +1,11 @@
 #include "FilePanel.h"
 
+
 #include "ControlLayout.h"
 #include "DifferenceMarks.h"
 #include "EditableDropDown.h"
 #include "MemoBox.h"
+#include "ModelText.h"
 #include "UiFonts.h"
 
 #include "ControlUnitType.h"
@@ -28,10 +30,6 @@ constexpr QSize PanelSize(497, 153);
 constexpr int ResultFontPixels = 19;
 constexpr int ListRows = 8;
 constexpr int ListRowHeight = 13;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -85,13 +83,13 @@ void FilePanel::createType(const Design& design) {
                               QStringLiteral("Typ řídící jednotky"), UiFonts::sansSerif());
     type_ = place<EditableDropDown>(this, design.names.type, QRect(375, 56, 118, 21));
     for (const auto& type : kvarnol::controlUnitTypes)
-        type_->addItem(fromUtf8(type.displayName));
+        type_->addItem(fromModel(type.displayName));
     if (design.offersUnknownType)
-        type_->addItem(fromUtf8(kvarnol::unknownTypeItem));
+        type_->addItem(fromModel(kvarnol::unknownTypeItem));
     type_->setMaxVisibleItems(ListRows);
     type_->fitListToItems(ListRowHeight);
     type_->setItemIndex(-1);
-    type_->setText(fromUtf8(kvarnol::controlUnitTypes[0].displayName));
+    type_->setText(fromModel(kvarnol::controlUnitTypes[0].displayName));
 }
 
 void FilePanel::createSize(const Design& design) {

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+
 #include "AboutWindow.h"
 #include "ApplicationTitle.h"
 #include "ComparisonStrip.h"
@@ -10,6 +11,7 @@
 #include "LinkLabel.h"
 #include "MakerAddresses.h"
 #include "MapWindow.h"
+#include "ModelText.h"
 #include "OpenDialog.h"
 #include "QtUserDialogs.h"
 #include "StatusLine.h"
@@ -41,10 +43,6 @@ using kvarnol::Panel;
 
 constexpr int LinkFontPixels = 13;
 constexpr int StripGap = 4; // between the status line and the comparison strip
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The size that the controls need, hidden ones included, from the top left corner.
 QSize extentOfControls(const QWidget* canvas) {
@@ -181,7 +179,7 @@ void MainWindow::createStatusLine(QWidget* canvas) {
     statusLine_ = place<StatusLine>(canvas, "Memo3", QRect(8, 322, 497, 23));
     setTextColour(statusLine_, QPalette::Base, palette().color(QPalette::Button));
     shownStatus_ = kvarnol::StatusText::Ready;
-    statusLine_->setPlainText(fromUtf8(shownStatus_));
+    statusLine_->setPlainText(fromModel(shownStatus_));
     statusLine_->hide();
 }
 
@@ -368,7 +366,7 @@ void MainWindow::drawView() {
     drawSteps(view.steps);
     if (view.status != shownStatus_) {
         shownStatus_ = view.status;
-        statusLine_->showText(fromUtf8(shownStatus_));
+        statusLine_->showText(fromModel(shownStatus_));
     }
     if (view.notice && view.notice->id != shownNotice_)
         showNotice(*view.notice);
@@ -400,7 +398,7 @@ void MainWindow::drawSteps(const std::vector<kvarnol::Step>& steps) {
             upperPanel_->showTypeStep(step.typeIndex);
         else if (step.text != shownStatus_) {
             shownStatus_ = step.text;
-            statusLine_->showText(fromUtf8(shownStatus_));
+            statusLine_->showText(fromModel(shownStatus_));
         }
     }
 }
@@ -409,7 +407,7 @@ void MainWindow::drawSteps(const std::vector<kvarnol::Step>& steps) {
 // reaches the windows while it is up.
 void MainWindow::showNotice(const kvarnol::Notice& notice) {
     shownNotice_ = notice.id;
-    const QString text = fromUtf8(notice.text);
+    const QString text = fromModel(notice.text);
     if (notice.kind == kvarnol::Notice::Kind::Message)
         dialogs_.showMessage(this, applicationTitle(), text);
     else

@@ -1,5 +1,7 @@
 #include "MapWindow.h"
 
+
+#include "ModelText.h"
 #include "UiFonts.h"
 
 #include <QGridLayout>
@@ -13,14 +15,10 @@
 
 namespace {
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QStringList textsOf(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts)
-        list << fromUtf8(text);
+        list << fromModel(text);
     return list;
 }
 
@@ -121,11 +119,11 @@ QColor MapWindow::colourOf(double shade) {
 // differs; read aloud as "33,75, původně 30,00".
 void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
     const QString units =
-        grid.units.empty() ? QString() : QStringLiteral(" (%1)").arg(fromUtf8(grid.units));
-    setWindowTitle(QStringLiteral("Mapa: ") + fromUtf8(grid.title));
-    title_->setText(fromUtf8(grid.title) + units);
-    columnsCaption_->setText(fromUtf8(grid.columnsCaption));
-    rowsCaption_->setText(fromUtf8(grid.rowsCaption));
+        grid.units.empty() ? QString() : QStringLiteral(" (%1)").arg(fromModel(grid.units));
+    setWindowTitle(QStringLiteral("Mapa: ") + fromModel(grid.title));
+    title_->setText(fromModel(grid.title) + units);
+    columnsCaption_->setText(fromModel(grid.columnsCaption));
+    rowsCaption_->setText(fromModel(grid.rowsCaption));
     table_->clear();
     table_->setColumnCount(static_cast<int>(grid.columns.size()));
     table_->setRowCount(static_cast<int>(grid.rows.size()));
@@ -134,19 +132,19 @@ void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
     for (std::size_t row = 0; row < grid.rows.size(); ++row)
         for (std::size_t column = 0; column < grid.columns.size(); ++column) {
             const kvarnol::MapCell& cell = grid.cell(row, column);
-            const QString tuned = fromUtf8(cell.tuned);
+            const QString tuned = fromModel(cell.tuned);
             auto* item = new QTableWidgetItem(cell.original.empty() ? tuned
                                                                     : tuned + QLatin1Char('\n') +
-                                                                          fromUtf8(cell.original));
+                                                                          fromModel(cell.original));
             item->setTextAlignment(Qt::AlignCenter);
             item->setBackground(colourOf(cell.shade));
             item->setForeground(QColor(Qt::black));
             item->setData(Qt::AccessibleTextRole,
                           cell.original.empty()
                               ? tuned
-                              : tuned + QStringLiteral(", původně ") + fromUtf8(cell.original));
+                              : tuned + QStringLiteral(", původně ") + fromModel(cell.original));
             table_->setItem(static_cast<int>(row), static_cast<int>(column), item);
         }
-    legend_->setEnds(fromUtf8(grid.legendFall), fromUtf8(grid.legendRise));
+    legend_->setEnds(fromModel(grid.legendFall), fromModel(grid.legendRise));
     legend_->setVisible(!grid.legendRise.empty());
 }

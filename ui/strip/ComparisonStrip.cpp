@@ -1,6 +1,8 @@
 #include "ComparisonStrip.h"
 
+
 #include "DifferenceMap.h"
+#include "ModelText.h"
 #include "UiFonts.h"
 
 #include <QHBoxLayout>
@@ -18,10 +20,6 @@ constexpr int ButtonRowHeight = 24;
 constexpr int ListedMaps = 5; // rows of the list of changed maps before it scrolls
 const QColor WarningColour(0xC0, 0x00, 0x00);
 const QColor AgreementColour(0x00, 0x80, 0x00);
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString styled(const QString& text, const QColor& colour, const std::optional<QColor>& mark = {}) {
     QString style = QStringLiteral("color:%1;").arg(colour.name());
@@ -142,16 +140,16 @@ QWidget* ComparisonStrip::lastInTabOrder() const {
 }
 
 void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
-    mapsSummary_->setText(fromUtf8(view.summary));
-    setRow(outsideMaps_, fromUtf8(view.outside).toHtmlEscaped());
-    setRow(mapsNote_, view.note.empty() ? QString() : styled(fromUtf8(view.note), WarningColour));
+    mapsSummary_->setText(fromModel(view.summary));
+    setRow(outsideMaps_, fromModel(view.outside).toHtmlEscaped());
+    setRow(mapsNote_, view.note.empty() ? QString() : styled(fromModel(view.note), WarningColour));
     if (view.changed == shownMaps_)
         return;
     shownMaps_ = view.changed;
     changedMaps_->clear();
     for (const kvarnol::ChangedMapRow& map : view.changed)
-        changedMaps_->addTopLevelItem(
-            new QTreeWidgetItem({fromUtf8(map.title), fromUtf8(map.cells), fromUtf8(map.largest)}));
+        changedMaps_->addTopLevelItem(new QTreeWidgetItem(
+            {fromModel(map.title), fromModel(map.cells), fromModel(map.largest)}));
 }
 
 // "Soubor 1:  HW 0261207436   SW 1037362287   díl 06A906032HJ   1.8L R4/5VT
@@ -167,24 +165,24 @@ void ComparisonStrip::showFile(const kvarnol::StripFileRows& rows, QLabel* numbe
     }
     QStringList parts;
     for (const kvarnol::ShownNumber& number : rows.numbers) {
-        const QString value = styled(fromUtf8(number.value), colour,
+        const QString value = styled(fromModel(number.value), colour,
                                      number.differs ? std::optional(markColour_) : std::nullopt);
         parts << (number.caption.empty() ? value
-                                         : fromUtf8(number.caption) + QLatin1Char(' ') + value);
+                                         : fromModel(number.caption) + QLatin1Char(' ') + value);
     }
     if (!rows.numbersNote.empty())
-        parts << fromUtf8(rows.numbersNote).toHtmlEscaped();
+        parts << fromModel(rows.numbersNote).toHtmlEscaped();
     setRow(numbers,
-           fromUtf8(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
-    const QString state = rows.checksumsFail ? styled(fromUtf8(rows.checksumsState), WarningColour)
-                                             : fromUtf8(rows.checksumsState).toHtmlEscaped();
+           fromModel(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
+    const QString state = rows.checksumsFail ? styled(fromModel(rows.checksumsState), WarningColour)
+                                             : fromModel(rows.checksumsState).toHtmlEscaped();
     setRow(checksums,
-           rows.checksumsState.empty() ? QString() : fromUtf8(rows.checksumsCaption) + state);
+           rows.checksumsState.empty() ? QString() : fromModel(rows.checksumsCaption) + state);
 }
 
 // The count of differing bytes, and the map at the row's end.
 void ComparisonStrip::showBytes(const kvarnol::StripView& view) {
-    setRow(bytes_, fromUtf8(view.bytesText).toHtmlEscaped());
+    setRow(bytes_, fromModel(view.bytesText).toHtmlEscaped());
     if (!view.difference)
         return map_->clear();
     map_->setGeometry(bytes_->width() - MapWidth, 3, MapWidth, RowHeight - 6);
@@ -196,5 +194,5 @@ void ComparisonStrip::showVerdict(const kvarnol::StripView& view) {
     setRow(verdict_,
            view.verdictText.empty()
                ? QString()
-               : styled(fromUtf8(view.verdictText), view.agree ? AgreementColour : WarningColour));
+               : styled(fromModel(view.verdictText), view.agree ? AgreementColour : WarningColour));
 }
