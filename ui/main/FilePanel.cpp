@@ -1,6 +1,5 @@
 #include "FilePanel.h"
 
-
 #include "ControlLayout.h"
 #include "DifferenceMarks.h"
 #include "EditableDropDown.h"

@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-
 #include "AboutWindow.h"
 #include "ApplicationTitle.h"
 #include "ComparisonStrip.h"

@@ -1,6 +1,5 @@
 #include "MapWindow.h"
 
-
 #include "ModelText.h"
 #include "UiFonts.h"
 

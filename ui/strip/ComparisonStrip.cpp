@@ -1,6 +1,5 @@
 #include "ComparisonStrip.h"
 
-
 #include "DifferenceMap.h"
 #include "ModelText.h"
 #include "UiFonts.h"
