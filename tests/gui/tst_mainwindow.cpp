@@ -928,6 +928,26 @@ private slots:
         QCOMPARE(control<QTextEdit>("Memo1")->toPlainText(), typed);
     }
 
+private:
+    // The red of what warns.
+    static inline const QColor Warning{0xC0, 0x00, 0x00};
+
+    // Whether some pixel of the control as drawn has the colour, as the
+    // cores of the strokes of text drawn in it have (their edges are
+    // blended with the background).
+    static bool drawnIn(QWidget* control, const QColor& colour) {
+        const QImage drawn = control->grab().toImage();
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 16; };
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (near(pixel.red(), colour.red()) && near(pixel.green(), colour.green()) &&
+                    near(pixel.blue(), colour.blue()))
+                    return true;
+            }
+        return false;
+    }
+
     // What a row of the comparison strip reads as, to a screen reader too.
     QString readAloud(const char* row) {
         return QAccessible::queryAccessibleInterface(control<QLabel>(row))->text(QAccessible::Name);
@@ -1045,10 +1065,11 @@ private slots:
                  qPrintable(readAloud("UpperChecksums")));
         QVERIFY2(readAloud("LowerChecksums").startsWith("Kontrolní součty: 3 z "),
                  qPrintable(readAloud("LowerChecksums")));
-        QVERIFY(control<QLabel>("LowerChecksums")->text().contains("color:#c00000"));
+        QVERIFY(drawnIn(control<QLabel>("LowerChecksums"), Warning));
+        QVERIFY(!drawnIn(control<QLabel>("UpperChecksums"), Warning));
         QCOMPARE(readAloud("Verdict"),
                  QString("Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."));
-        QVERIFY(control<QLabel>("Verdict")->text().contains("color:#c00000"));
+        QVERIFY(drawnIn(control<QLabel>("Verdict"), Warning));
 
         runScan("Button4", makeFile("plain.bin", 300, {{100, "0261 ME7.5 1037"}}));
         QCOMPARE(readAloud("LowerChecksums"), QString("Kontrolní součty: nekontrolováno"));
