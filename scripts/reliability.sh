@@ -23,7 +23,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
 
-echo "== The engine's and the search layer's threads with ThreadSanitizer"
+echo "== The engine's and the window model's threads with ThreadSanitizer"
 cmake --preset thread
 cmake --build --preset thread
 ctest --preset thread
