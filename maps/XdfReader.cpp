@@ -560,8 +560,8 @@ void readItem(pugi::xml_node node, ItemKind kind, const Header& header, MapItem&
 
 // Asks for the bytes from `start` on, as many as lie between `previous`,
 // the same place one element before, and `start`; none where the two lie
-// far apart or out of order, as nodes on a page of their own elsewhere do.
-template <typename T> void prefetchAfter(const T* start, const T* previous) {
+// far apart or out of order, as nodes on a page elsewhere do.
+void prefetchAfter(const pugi::xml_node_struct* start, const pugi::xml_node_struct* previous) {
     constexpr std::ptrdiff_t mostBytes = 16 * 1024;
     constexpr std::ptrdiff_t line = 64;
     const auto* from = reinterpret_cast<const char*>(start);
@@ -572,18 +572,15 @@ template <typename T> void prefetchAfter(const T* start, const T* previous) {
         __builtin_prefetch(from + at);
 }
 
-// Asks for the memory of the node after `node` while `node` is read: as
-// much of the tree and of the text from there on as `node` itself spans.
+// Asks for the memory of the nodes after `node` while `node` is read: as
+// much of the tree from the next element on as `node` itself spans.
 // pugixml allocates the nodes one after another in the order of the text,
-// and parses the text where it lies, so an element's nodes and its text
-// each lie together, and the next element's right after; read only as the
-// walk reaches them, each would wait for memory on its own.
+// so an element's nodes lie together and the next element's right after;
+// read only as the walk reaches them, each would wait for memory on its
+// own. (Asking for the text the same way gains nothing measurable.)
 void prefetchFollowing(pugi::xml_node node) {
-    const pugi::xml_node next = node.next_sibling();
-    if (!next)
-        return;
-    prefetchAfter(next.internal_object(), node.internal_object());
-    prefetchAfter(next.name(), node.name());
+    if (const pugi::xml_node next = node.next_sibling())
+        prefetchAfter(next.internal_object(), node.internal_object());
 }
 
 // The text of each item is given back once the item is read (the pages
