@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <map>
+#include <utility>
 
 namespace kvarnol::maps {
 
@@ -57,6 +58,30 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// The value of `text` where it is digits of `base` alone, few enough that
+// they cannot overflow: what nearly every number in a definition is, read
+// without from_chars, which takes the rest (a sign, too many digits).
+bool digitsOnly(std::string_view text, int base, std::int64_t& value) {
+    constexpr std::size_t mostDigits = 15; // 60 bits in hex
+    if (text.empty() || text.size() > mostDigits)
+        return false;
+    std::int64_t sum = 0;
+    for (const char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        sum = sum * base + digit;
+    }
+    value = sum;
+    return true;
+}
+
 // A whole number in hex ("0x3FD8") or decimal ("16384"), nothing else
 // around it but blanks.
 std::optional<std::int64_t> parseNumber(std::string_view text) {
@@ -72,9 +97,12 @@ std::optional<std::int64_t> parseNumber(std::string_view text) {
         text.remove_prefix(2);
     }
     std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (!digitsOnly(text, base, value)) {
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+    }
     return negative ? -value : value;
 }
 
@@ -116,16 +144,19 @@ int numberIn(pugi::xml_node element, int otherwise) {
     return sizeOrCount(parseNumber(element.text().get()), otherwise);
 }
 
+template <std::size_t Size, std::size_t... At>
+bool sameCharacters(const char* name, const char (&wanted)[Size], std::index_sequence<At...>) {
+    return ((name[At] == wanted[At]) && ...);
+}
+
 // Whether `name` is `wanted`, its closing zero included. Names are short
 // and most that are not `wanted` differ in their first characters: compared
-// here character by character, the length known when compiling, without the
-// call of strcmp. The first character that differs ends the comparison, so
-// that nothing past the end of a shorter `name` is read.
+// here character by character, unrolled with the length known when
+// compiling, without the call of strcmp. The first character that differs
+// ends the comparison, so that nothing past the end of a shorter `name` is
+// read.
 template <std::size_t Size> bool hasName(const char* name, const char (&wanted)[Size]) {
-    for (std::size_t at = 0; at < Size; ++at)
-        if (name[at] != wanted[at])
-            return false;
-    return true;
+    return sameCharacters(name, wanted, std::make_index_sequence<Size>());
 }
 
 // The elements the reader looks at, told apart by their first character

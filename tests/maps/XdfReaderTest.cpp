@@ -220,6 +220,33 @@ TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
     }
 }
 
+TEST(XdfReader, ReadsAddressesInHexAndDecimalOfAnyLength) {
+    // Short numbers and long ones, which are read in different ways, and
+    // what is no number.
+    const struct {
+        const char* address;
+        std::optional<std::int64_t> offset;
+    } cases[] = {
+        {"0x3FD8", 0x3FD8},
+        {" 16384\t", 16384},
+        {"0X1f", 0x1F},
+        {"00017", 17},
+        {"0xABCDEFABCDEF", 0xABCDEFABCDEF},
+        {"0x00000000000000003FD8", 0x3FD8},
+        {"000000000000000000016384", 16384},
+        {"0x", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x3FG8", std::nullopt},
+        {"+5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [address, offset] : cases) {
+        const MapDefinition definition = readXdf(
+            xdf::definition(xdf::constant("c", std::string("mmedaddress=\"") + address + "\"")));
+        EXPECT_EQ(definition.items.at(0).cells.offset, offset) << address;
+    }
+}
+
 TEST(XdfReader, KeepsTheCellsOfAnEquationItCannotEvaluate) {
     const MapDefinition definition =
         readXdf(xdf::definition(xdf::constant("c", "mmedaddress=\"0\"", "X*(2")));
