@@ -9,7 +9,7 @@
 // --without-reading does everything but read the definition: the run to
 // set beside it for the memory the reading takes.
 
-#include "MapValues.h"
+#include "CellPlacement.h"
 #include "XdfReader.h"
 
 #include <CLI/CLI.hpp>

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CellPlacement.h"
 #include "MapDefinition.h"
-
-#include <ByteRange.h>
 
 #include <cstdint>
 #include <span>
@@ -11,22 +10,6 @@
 
 // Where a definition's items lie in one file and what values they hold.
 namespace kvarnol::maps {
-
-// Where an item's cells lie in a file: their bytes, from the first cell's
-// first byte to the last cell's last, 1-based like every position in a
-// report; or why they cannot lie there.
-struct Placement {
-    std::optional<ByteRange> range;
-    std::string notPlacedReason;
-
-    bool placed() const { return range.has_value(); }
-};
-
-Placement placeCells(const CellStorage& cells, std::int64_t fileSize);
-
-inline Placement placeItem(const MapItem& item, std::int64_t fileSize) {
-    return placeCells(item.cells, fileSize);
-}
 
 // The stored numbers of cells placed in `file` (placeCells), row by row.
 std::vector<double> readStoredNumbers(const CellStorage& cells, std::span<const std::uint8_t> file);

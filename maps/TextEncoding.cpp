@@ -45,13 +45,14 @@ int continuationCount(std::uint8_t lead) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        // Definitions are mostly ASCII: 32 bytes at a time where none has
+        // Definitions are mostly ASCII: 64 bytes at a time where none has
         // its high bit set.
-        if (text.size() - at >= 32) {
-            std::uint64_t words[4];
-            std::memcpy(words, text.data() + at, sizeof words);
-            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0) {
-                at += 32;
+        if (text.size() - at >= 64) {
+            std::uint64_t w[8];
+            std::memcpy(w, text.data() + at, sizeof w);
+            const std::uint64_t any = w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7];
+            if ((any & 0x8080808080808080u) == 0) {
+                at += 64;
                 continue;
             }
         }

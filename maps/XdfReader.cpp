@@ -1,14 +1,13 @@
 #include "XdfReader.h"
+#include "TextBuffer.h"
 #include "TextEncoding.h"
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
-#include <fstream>
 #include <map>
+#include <utility>
 
 namespace kvarnol::maps {
 
@@ -45,12 +44,42 @@ constexpr std::int64_t farthestAddress = std::int64_t{1} << 48;
 // count that is no count, kept from being multiplied into sizes.
 constexpr int mostCellsAlong = 65535;
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Most texts have no blanks around them: a look at either end, instead of
+// a search of the set of blanks for each character.
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The value of `text` where it is digits of `base` alone, few enough that
+// they cannot overflow: what nearly every number in a definition is, read
+// without from_chars, which takes the rest (a sign, too many digits).
+bool digitsOnly(std::string_view text, int base, std::int64_t& value) {
+    constexpr std::size_t mostDigits = 15; // 60 bits in hex
+    if (text.empty() || text.size() > mostDigits)
+        return false;
+    std::int64_t sum = 0;
+    for (const char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        sum = sum * base + digit;
+    }
+    value = sum;
+    return true;
 }
 
 // A whole number in hex ("0x3FD8") or decimal ("16384"), nothing else
@@ -68,9 +97,12 @@ std::optional<std::int64_t> parseNumber(std::string_view text) {
         text.remove_prefix(2);
     }
     std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (!digitsOnly(text, base, value)) {
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+    }
     return negative ? -value : value;
 }
 
@@ -112,15 +144,72 @@ int numberIn(pugi::xml_node element, int otherwise) {
     return sizeOrCount(parseNumber(element.text().get()), otherwise);
 }
 
-// Whether `name` is `wanted`. Names are short and most that are not
-// `wanted` differ in their first characters: compared here, without the
-// call of strcmp.
-bool hasName(const char* name, const char* wanted) {
-    while (*wanted != '\0' && *name == *wanted) {
-        ++name;
-        ++wanted;
+template <std::size_t Size, std::size_t... At>
+bool sameCharacters(const char* name, const char (&wanted)[Size], std::index_sequence<At...>) {
+    return ((name[At] == wanted[At]) && ...);
+}
+
+// Whether `name` is `wanted`, its closing zero included. Names are short
+// and most that are not `wanted` differ in their first characters: compared
+// here character by character, unrolled with the length known when
+// compiling, without the call of strcmp. The first character that differs
+// ends the comparison, so that nothing past the end of a shorter `name` is
+// read.
+template <std::size_t Size> bool hasName(const char* name, const char (&wanted)[Size]) {
+    return sameCharacters(name, wanted, std::make_index_sequence<Size>());
+}
+
+// The elements the reader looks at, told apart by their first character
+// before their whole name is compared: most children of an axis are LABELs,
+// and an item's other children are a handful of names.
+enum class Tag {
+    Other,
+    Title,
+    Description,
+    CategoryMember,
+    Axis,
+    Data,
+    Math,
+    Units,
+    Decimals,
+    IndexCount,
+    EmbedInfo,
+    Mask,
+    Label
+};
+
+template <std::size_t Size> Tag tagIf(const char* name, const char (&wanted)[Size], Tag tag) {
+    return hasName(name, wanted) ? tag : Tag::Other;
+}
+
+Tag tagOf(const char* name) {
+    switch (name[0]) {
+    case 'L':
+        return tagIf(name, "LABEL", Tag::Label);
+    case 'X':
+        return tagIf(name, "XDFAXIS", Tag::Axis);
+    case 'E':
+        return tagIf(name, "EMBEDDEDDATA", Tag::Data);
+    case 'M':
+        return tagIf(name, "MATH", Tag::Math);
+    case 'C':
+        return tagIf(name, "CATEGORYMEM", Tag::CategoryMember);
+    case 'u':
+        return tagIf(name, "units", Tag::Units);
+    case 'd':
+        return name[1] == 'e' && name[2] == 's' ? tagIf(name, "description", Tag::Description)
+                                                : tagIf(name, "decimalpl", Tag::Decimals);
+    case 'i':
+        return tagIf(name, "indexcount", Tag::IndexCount);
+    case 'e':
+        return tagIf(name, "embedinfo", Tag::EmbedInfo);
+    case 't':
+        return tagIf(name, "title", Tag::Title);
+    case 'm':
+        return tagIf(name, "mask", Tag::Mask);
+    default:
+        return Tag::Other;
     }
-    return *name == *wanted;
 }
 
 // The children of an item or an axis that the reader looks at, found in
@@ -128,23 +217,56 @@ bool hasName(const char* name, const char* wanted) {
 // and an axis has a LABEL for each of its values. Each is the first
 // element of its name, the axes the first XDFAXIS of their id.
 struct Children {
-    pugi::xml_node title, description, data, math, units, decimals, indexCount, embedInfo, mask,
-        label, x, y, z;
+    pugi::xml_node title, description, category, data, math, units, decimals, indexCount, embedInfo,
+        mask, label, x, y, z;
 
     explicit Children(pugi::xml_node node) {
-        for (const pugi::xml_node child : node.children()) {
-            const char* name = child.name();
-            if (hasName(name, "XDFAXIS"))
-                keepAxis(child);
-            else if (pugi::xml_node* slot = slotFor(name))
-                keepFirst(*slot, child);
-        }
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            keep(tagOf(child.name()), child);
     }
 
 private:
     static void keepFirst(pugi::xml_node& slot, pugi::xml_node child) {
         if (!slot)
             slot = child;
+    }
+
+    void keep(Tag tag, pugi::xml_node child) {
+        switch (tag) {
+        case Tag::Other:
+            return;
+        case Tag::Axis:
+            return keepAxis(child);
+        default:
+            return keepFirst(slotFor(tag), child);
+        }
+    }
+
+    pugi::xml_node& slotFor(Tag tag) {
+        switch (tag) {
+        case Tag::Title:
+            return title;
+        case Tag::Description:
+            return description;
+        case Tag::CategoryMember:
+            return category;
+        case Tag::Data:
+            return data;
+        case Tag::Math:
+            return math;
+        case Tag::Units:
+            return units;
+        case Tag::Decimals:
+            return decimals;
+        case Tag::IndexCount:
+            return indexCount;
+        case Tag::EmbedInfo:
+            return embedInfo;
+        case Tag::Mask:
+            return mask;
+        default:
+            return label;
+        }
     }
 
     void keepAxis(pugi::xml_node axis) {
@@ -156,23 +278,6 @@ private:
         else if (id == "z")
             keepFirst(z, axis);
     }
-
-    pugi::xml_node* slotFor(const char* name) {
-        const std::pair<const char*, pugi::xml_node*> slots[] = {{"LABEL", &label},
-                                                                 {"EMBEDDEDDATA", &data},
-                                                                 {"MATH", &math},
-                                                                 {"units", &units},
-                                                                 {"decimalpl", &decimals},
-                                                                 {"indexcount", &indexCount},
-                                                                 {"embedinfo", &embedInfo},
-                                                                 {"title", &title},
-                                                                 {"description", &description},
-                                                                 {"mask", &mask}};
-        for (const auto& [slotName, slot] : slots)
-            if (hasName(name, slotName))
-                return slot;
-        return nullptr;
-    }
 };
 
 // The attributes of an EMBEDDEDDATA element that the reader looks at,
@@ -181,30 +286,42 @@ struct DataAttributes {
     pugi::xml_attribute address, elementBits, typeFlags, rows, columns, majorStride, minorStride;
 
     explicit DataAttributes(pugi::xml_node data) {
-        for (const pugi::xml_attribute attribute : data.attributes())
+        for (pugi::xml_attribute attribute = data.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
             if (pugi::xml_attribute* slot = slotFor(attribute.name()); slot && !*slot)
                 *slot = attribute;
     }
 
 private:
-    // Each name begins "mmed"; what follows tells them apart by its first
-    // character.
+    // Each name begins "mmed"; the character after it tells them apart
+    // before the rest is compared.
     pugi::xml_attribute* slotFor(const char* name) {
-        constexpr std::string_view prefix = "mmed";
-        if (std::strncmp(name, prefix.data(), prefix.size()) != 0)
+        if (name[0] != 'm' || name[1] != 'm' || name[2] != 'e' || name[3] != 'd')
             return nullptr;
-        const std::pair<const char*, pugi::xml_attribute*> slots[] = {
-            {"address", &address},
-            {"elementsizebits", &elementBits},
-            {"typeflags", &typeFlags},
-            {"rowcount", &rows},
-            {"colcount", &columns},
-            {"majorstridebits", &majorStride},
-            {"minorstridebits", &minorStride}};
-        for (const auto& [slotName, slot] : slots)
-            if (hasName(name + prefix.size(), slotName))
-                return slot;
-        return nullptr;
+        const char* rest = name + 4;
+        switch (rest[0]) {
+        case 'a':
+            return slotIf(rest, "address", address);
+        case 'e':
+            return slotIf(rest, "elementsizebits", elementBits);
+        case 't':
+            return slotIf(rest, "typeflags", typeFlags);
+        case 'r':
+            return slotIf(rest, "rowcount", rows);
+        case 'c':
+            return slotIf(rest, "colcount", columns);
+        case 'm':
+            return rest[1] == 'a' ? slotIf(rest, "majorstridebits", majorStride)
+                                  : slotIf(rest, "minorstridebits", minorStride);
+        default:
+            return nullptr;
+        }
+    }
+
+    template <std::size_t Size>
+    static pugi::xml_attribute* slotIf(const char* name, const char (&wanted)[Size],
+                                       pugi::xml_attribute& slot) {
+        return hasName(name, wanted) ? &slot : nullptr;
     }
 };
 
@@ -339,9 +456,10 @@ AxisSource axisSource(const Children& axis) {
     return hasAddress && (!type || type == 1) ? AxisSource::Embedded : AxisSource::None;
 }
 
-std::vector<std::string> labelsOf(pugi::xml_node axis) {
+// The labels from `first`, the axis's first LABEL, on.
+std::vector<std::string> labelsFrom(pugi::xml_node first) {
     std::vector<std::string> labels;
-    for (const pugi::xml_node label : axis.children("LABEL")) {
+    for (pugi::xml_node label = first; label; label = label.next_sibling("LABEL")) {
         const auto index = numberAttribute(label, "index");
         if (!index || *index < 0 || *index > 65535)
             continue;
@@ -367,16 +485,16 @@ Axis readAxis(pugi::xml_node axis, const Header& header, int cellsAlong) {
         out.linkedId =
             static_cast<std::uint32_t>(*numberAttribute(children.embedInfo, "linkobjid"));
     else if (out.source == AxisSource::Labels)
-        out.labels = labelsOf(axis);
+        out.labels = labelsFrom(children.label);
     return out;
 }
 
 // CATEGORYMEM counts the header's CATEGORY indices from 1: the ME7
 // definition at hand puts its code patches, category index 2, in
 // category 3.
-std::vector<std::string> categoriesOf(pugi::xml_node item, const Header& header) {
+std::vector<std::string> categoriesFrom(pugi::xml_node first, const Header& header) {
     std::vector<std::string> names;
-    for (const pugi::xml_node member : item.children("CATEGORYMEM")) {
+    for (pugi::xml_node member = first; member; member = member.next_sibling("CATEGORYMEM")) {
         const auto category = numberAttribute(member, "category");
         if (!category)
             continue;
@@ -387,21 +505,19 @@ std::vector<std::string> categoriesOf(pugi::xml_node item, const Header& header)
     return names;
 }
 
-MapItem readCommon(pugi::xml_node node, const Children& children, ItemKind kind,
-                   const Header& header) {
-    MapItem item;
+void readCommon(pugi::xml_node node, const Children& children, ItemKind kind, const Header& header,
+                MapItem& item) {
     item.kind = kind;
     item.title = textOf(children.title);
     item.description = textOf(children.description);
-    item.categories = categoriesOf(node, header);
+    item.categories = categoriesFrom(children.category, header);
     if (const auto id = numberAttribute(node, "uniqueid"))
         item.uniqueId = static_cast<std::uint32_t>(*id);
-    return item;
 }
 
-MapItem readTable(pugi::xml_node node, const Header& header) {
+void readTable(pugi::xml_node node, const Header& header, MapItem& item) {
     const Children children(node);
-    MapItem item = readCommon(node, children, ItemKind::Table, header);
+    readCommon(node, children, ItemKind::Table, header, item);
     const Children z(children.z);
     item.cells = readCells(z.data, header);
     item.equation = equationOf(z);
@@ -409,13 +525,12 @@ MapItem readTable(pugi::xml_node node, const Header& header) {
     item.decimals = numberIn(z.decimals, 0);
     item.x = readAxis(children.x, header, item.cells.columns);
     item.y = readAxis(children.y, header, item.cells.rows);
-    return item;
 }
 
 // A constant or a flag: one cell, whatever counts its data gives.
-MapItem readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header) {
+void readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header, MapItem& item) {
     const Children children(node);
-    MapItem item = readCommon(node, children, kind, header);
+    readCommon(node, children, kind, header, item);
     item.cells = readCells(children.data, header);
     item.cells.rows = 1;
     item.cells.columns = 1;
@@ -425,7 +540,6 @@ MapItem readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header)
     item.mask = static_cast<std::uint32_t>(parseNumber(children.mask.text().get()).value_or(0));
     if (kind == ItemKind::Flag && item.mask == 0 && item.cells.problem.empty())
         item.cells.problem = "no mask";
-    return item;
 }
 
 // pugixml tells where parsing stopped as a byte offset: as a line and a
@@ -448,6 +562,8 @@ std::pair<int, int> lineAndColumn(std::string_view text, std::ptrdiff_t offset) 
 
 std::optional<ItemKind> itemKindOf(pugi::xml_node node) {
     const char* name = node.name();
+    if (name[0] != 'X')
+        return std::nullopt;
     if (hasName(name, "XDFTABLE"))
         return ItemKind::Table;
     if (hasName(name, "XDFCONSTANT"))
@@ -459,21 +575,54 @@ std::optional<ItemKind> itemKindOf(pugi::xml_node node) {
 
 std::size_t itemCount(pugi::xml_node root) {
     std::size_t count = 0;
-    for (const pugi::xml_node node : root.children())
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
         count += itemKindOf(node) ? 1 : 0;
     return count;
 }
 
-MapItem readItem(pugi::xml_node node, ItemKind kind, const Header& header) {
-    return kind == ItemKind::Table ? readTable(node, header) : readSingleCell(node, kind, header);
+// Reads the item into `item`, a new one in its place in the definition,
+// instead of building it aside and moving it there.
+void readItem(pugi::xml_node node, ItemKind kind, const Header& header, MapItem& item) {
+    if (kind == ItemKind::Table)
+        readTable(node, header, item);
+    else
+        readSingleCell(node, kind, header, item);
 }
 
-// Each item's nodes are freed as soon as the item is read: pugixml gives
-// a page of nodes back once every node on it is gone, and the items read
-// later take that memory, so that the definition's items and its whole
-// tree are never held at once.
-MapDefinition definitionOf(pugi::xml_document& document) {
-    pugi::xml_node root = document.child("XDFFORMAT");
+// Asks for the bytes from `start` on, as many as lie between `previous`,
+// the same place one element before, and `start`; none where the two lie
+// far apart or out of order, as nodes on a page elsewhere do.
+void prefetchAfter(const pugi::xml_node_struct* start, const pugi::xml_node_struct* previous) {
+    constexpr std::ptrdiff_t mostBytes = 16 * 1024;
+    constexpr std::ptrdiff_t line = 64;
+    const auto* from = reinterpret_cast<const char*>(start);
+    const std::ptrdiff_t span = from - reinterpret_cast<const char*>(previous);
+    if (span <= 0 || span > mostBytes)
+        return;
+    for (std::ptrdiff_t at = 0; at < span; at += line)
+        __builtin_prefetch(from + at);
+}
+
+// Asks for the memory of the nodes after `node` while `node` is read: as
+// much of the tree from the next element on as `node` itself spans.
+// pugixml allocates the nodes one after another in the order of the text,
+// so an element's nodes lie together and the next element's right after;
+// read only as the walk reaches them, each would wait for memory on its
+// own. (Asking for the text the same way gains nothing measurable.)
+void prefetchFollowing(pugi::xml_node node) {
+    if (const pugi::xml_node next = node.next_sibling())
+        prefetchAfter(next.internal_object(), node.internal_object());
+}
+
+// The text of each item is given back once the item is read (the pages
+// before it, a batch at a time): the items take copies of what they keep,
+// and the nodes of what follows point further on. So the items grow as the
+// text goes, and the text, the tree and the items are never held whole at
+// once. The tree itself stays whole until the end: pugixml frees its pages
+// together then, where freeing each item's nodes would take a pass over
+// each node again.
+MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text) {
+    const pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
         throw XdfError(1, 1, "no XDFFORMAT element");
     const pugi::xml_node headerNode = root.child("XDFHEADER");
@@ -482,12 +631,11 @@ MapDefinition definitionOf(pugi::xml_document& document) {
     MapDefinition definition;
     definition.title = childText(headerNode, "deftitle");
     definition.items.reserve(itemCount(root));
-    for (pugi::xml_node node = root.first_child(); node;) {
-        const pugi::xml_node next = node.next_sibling();
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+        prefetchFollowing(node);
         if (const auto kind = itemKindOf(node))
-            definition.items.push_back(readItem(node, *kind, header));
-        root.remove_child(node);
-        node = next;
+            readItem(node, *kind, header, definition.items.emplace_back());
+        text.releaseBefore(node.name());
     }
     return definition;
 }
@@ -505,19 +653,8 @@ namespace {
 // so, Windows-1252; a text that is no valid UTF-8 is taken for the latter.
 // The whole text is made UTF-8 before parsing, so that texts and entities
 // (&#176;) come out in one encoding.
-std::string utf8Text(std::string bytes) {
-    return isValidUtf8(bytes) ? std::move(bytes) : utf8FromCp1252(bytes);
-}
-
-std::string wholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw std::runtime_error(std::strerror(errno));
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw std::runtime_error(std::strerror(errno));
-    return bytes;
+std::string utf8Text(std::string_view bytes) {
+    return isValidUtf8(bytes) ? std::string(bytes) : utf8FromCp1252(bytes);
 }
 
 // Reads the definition from the UTF-8 `text`, which pugixml parses in
@@ -529,7 +666,7 @@ std::string wholeFile(const std::filesystem::path& path) {
 // has one.
 constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
-template <typename Original> MapDefinition readXdfText(std::string text, const Original& original) {
+template <typename Original> MapDefinition readXdfText(TextBuffer& text, const Original& original) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer_inplace(text.data(), text.size(), parseOptions, pugi::encoding_utf8);
@@ -537,19 +674,28 @@ template <typename Original> MapDefinition readXdfText(std::string text, const O
         const auto [line, column] = lineAndColumn(original(), parsed.offset);
         throw XdfError(line, column, parsed.description());
     }
-    return definitionOf(document);
+    return definitionOf(document, text);
+}
+
+// Parses `bytes` where they are when they are UTF-8 already, else their
+// UTF-8 form.
+template <typename Original>
+MapDefinition readXdfBytes(TextBuffer bytes, const Original& original) {
+    if (!isValidUtf8(bytes.view()))
+        bytes = TextBuffer::copyOf(utf8FromCp1252(bytes.view()));
+    return readXdfText(bytes, original);
 }
 
 } // namespace
 
 MapDefinition readXdf(std::string_view bytes) {
-    const auto original = [bytes] { return utf8Text(std::string(bytes)); };
-    return readXdfText(original(), original);
+    const auto original = [bytes] { return utf8Text(bytes); };
+    return readXdfBytes(TextBuffer::copyOf(bytes), original);
 }
 
 MapDefinition readXdfFile(const std::filesystem::path& path) {
-    const auto original = [&path] { return utf8Text(wholeFile(path)); };
-    return readXdfText(original(), original);
+    const auto original = [&path] { return utf8Text(TextBuffer::ofFile(path).view()); };
+    return readXdfBytes(TextBuffer::ofFile(path), original);
 }
 
 } // namespace kvarnol::maps

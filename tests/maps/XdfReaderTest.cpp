@@ -1,11 +1,13 @@
 #include "XdfReader.h"
 #include "MapValues.h"
 #include "RealFirmware.h"
+#include "TempFolder.h"
 #include "XdfFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kvarnol;
 using namespace kvarnol::maps;
@@ -218,6 +220,33 @@ TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
     }
 }
 
+TEST(XdfReader, ReadsAddressesInHexAndDecimalOfAnyLength) {
+    // Short numbers and long ones, which are read in different ways, and
+    // what is no number.
+    const struct {
+        const char* address;
+        std::optional<std::int64_t> offset;
+    } cases[] = {
+        {"0x3FD8", 0x3FD8},
+        {" 16384\t", 16384},
+        {"0X1f", 0x1F},
+        {"00017", 17},
+        {"0xABCDEFABCDEF", 0xABCDEFABCDEF},
+        {"0x00000000000000003FD8", 0x3FD8},
+        {"000000000000000000016384", 16384},
+        {"0x", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x3FG8", std::nullopt},
+        {"+5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [address, offset] : cases) {
+        const MapDefinition definition = readXdf(
+            xdf::definition(xdf::constant("c", std::string("mmedaddress=\"") + address + "\"")));
+        EXPECT_EQ(definition.items.at(0).cells.offset, offset) << address;
+    }
+}
+
 TEST(XdfReader, KeepsTheCellsOfAnEquationItCannotEvaluate) {
     const MapDefinition definition =
         readXdf(xdf::definition(xdf::constant("c", "mmedaddress=\"0\"", "X*(2")));
@@ -296,4 +325,57 @@ TEST(XdfReaderOnRealFiles, PlacesEveryItemOfTheMe7Definition) {
     const MapItem& kfzw = itemTitled(definition, "KFZW");
     EXPECT_EQ(kfzw.categories, std::vector<std::string>{"Timing"});
     EXPECT_EQ(kfzw.units, "grad KW");
+}
+
+TEST(XdfReader, ReadsEveryItemOfADefinitionOfSeveralMegabytes) {
+    // Each item's texts are its own, so that an item far into the text
+    // that took another's, or text that is gone, shows.
+    constexpr int count = 8000;
+    const auto definitionWith = [](const std::string& degree) {
+        std::string items;
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            items += "<XDFTABLE uniqueid=\"" + n + "\"><title>Map " + n + degree +
+                     "</title><description>Row &amp; column " + n +
+                     "</description><CATEGORYMEM index=\"0\" category=\"" +
+                     std::to_string(i % 2 + 1) + "\" />" +
+                     xdf::axis("x", "<indexcount>2</indexcount><LABEL index=\"0\" value=\"a" + n +
+                                        "\" /><LABEL index=\"1\" value=\"b" + n + "\" />") +
+                     xdf::axis("z", "<EMBEDDEDDATA mmedaddress=\"" + n +
+                                        "\" mmedcolcount=\"2\" /><units>u" + n +
+                                        "</units><MATH equation=\"X*" + n + "\"/>") +
+                     "</XDFTABLE>\n";
+        }
+        return xdf::definition(items, "<CATEGORY index=\"0x0\" name=\"Fuel\" />"
+                                      "<CATEGORY index=\"0x1\" name=\"Timing\" />");
+    };
+    const std::string utf8 = definitionWith("\u00B0");
+    const std::string cp1252 = definitionWith("\xB0");
+    ASSERT_GT(utf8.size(), 2'000'000u);
+    const TempFolder folder;
+    const struct {
+        const char* how;
+        std::function<MapDefinition()> read;
+    } readings[] = {
+        {"UTF-8 in memory", [&] { return readXdf(utf8); }},
+        {"UTF-8 file", [&] { return readXdfFile(folder.write("utf8.xdf", utf8)); }},
+        {"Windows-1252 in memory", [&] { return readXdf(cp1252); }},
+        {"Windows-1252 file", [&] { return readXdfFile(folder.write("cp1252.xdf", cp1252)); }},
+    };
+    for (const auto& [how, read] : readings) {
+        const MapDefinition definition = read();
+        ASSERT_EQ(definition.items.size(), static_cast<std::size_t>(count)) << how;
+        for (int i = 0; i < count; ++i) {
+            const MapItem& item = definition.items[i];
+            const std::string n = std::to_string(i);
+            ASSERT_EQ(item.title, "Map " + n + "\u00B0") << how;
+            ASSERT_EQ(item.description, "Row & column " + n) << how;
+            ASSERT_EQ(item.categories, std::vector<std::string>{i % 2 ? "Timing" : "Fuel"}) << how;
+            ASSERT_EQ(item.x.labels, (std::vector<std::string>{"a" + n, "b" + n})) << how;
+            ASSERT_EQ(item.units, "u" + n) << how;
+            ASSERT_EQ(item.equation, "X*" + n) << how;
+            ASSERT_EQ(item.cells.offset, i) << how;
+            ASSERT_EQ(item.uniqueId, static_cast<std::uint32_t>(i)) << how;
+        }
+    }
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace kvarnol::maps {
+
+// A definition's text in memory pages of its own, which pugixml parses in
+// place. The pages are mapped and made resident in one call instead of a
+// fault for each page as it is first written, and nothing zeroes them
+// before the text is read into them. A reader that has passed a part of
+// the text for good gives its pages back to the system (releaseBefore), so
+// that the text and what is read from it are not held whole at once.
+class TextBuffer {
+public:
+    explicit TextBuffer(std::size_t size);
+    TextBuffer(TextBuffer&& other) noexcept;
+    TextBuffer& operator=(TextBuffer&& other) noexcept;
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+    ~TextBuffer();
+
+    static TextBuffer copyOf(std::string_view text);
+    // The whole file; one that cannot be read raises std::runtime_error
+    // with the system's reason.
+    static TextBuffer ofFile(const std::filesystem::path& path);
+
+    char* data() { return data_; }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {data_, size_}; }
+
+    // Gives back the whole pages before `at`, a place in the text before
+    // which nothing is read again. The pages go back a batch at a time:
+    // a system call for each item would cost more than it saves.
+    void releaseBefore(const char* at);
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+    // The pages before data_ + released_ are given back.
+    std::size_t released_ = 0;
+};
+
+} // namespace kvarnol::maps
