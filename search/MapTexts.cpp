@@ -25,11 +25,11 @@ std::string unitsOf(const maps::ItemChange& change) {
     return change.valuesUnavailable.empty() ? change.item->units : std::string();
 }
 
-double largestChangeOf(const maps::ItemChange& change) {
-    double largest = 0;
-    for (const maps::CellChange& cell : change.changes)
-        largest = std::max(largest, std::abs(cell.after - cell.before));
-    return largest;
+// The cell that changed most; none where only an axis changed.
+const maps::CellChange* largestChangeOf(const maps::ItemChange& change) {
+    const auto largest = std::ranges::max_element(
+        change.changes, {}, [](const auto& cell) { return std::abs(cell.after - cell.before); });
+    return largest == change.changes.end() ? nullptr : &*largest;
 }
 
 ChangedMapRow rowOf(const maps::ItemChange& change) {
@@ -37,9 +37,7 @@ ChangedMapRow rowOf(const maps::ItemChange& change) {
                       .cells = std::to_string(change.cellsChanged) + " z " +
                                std::to_string(change.cells),
                       .largest = {}};
-    const auto largest = std::ranges::max_element(
-        change.changes, {}, [](const auto& cell) { return std::abs(cell.after - cell.before); });
-    if (largest != change.changes.end())
+    if (const maps::CellChange* largest = largestChangeOf(change))
         row.largest = withUnits(czechNumber(largest->before, decimalsOf(change)) + " → " +
                                     czechNumber(largest->after, decimalsOf(change)),
                                 unitsOf(change));
@@ -182,7 +180,8 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     grid.rowsCaption = item.y.units;
     grid.columns = axisTexts(item.x, after.x, after.columns);
     grid.rows = axisTexts(item.y, after.y, after.rows);
-    const double largest = largestChangeOf(change);
+    const maps::CellChange* largestCell = largestChangeOf(change);
+    const double largest = largestCell ? std::abs(largestCell->after - largestCell->before) : 0;
     for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell) {
         const double was = beforeValues[cell];
         const double is = afterValues[cell];

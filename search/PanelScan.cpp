@@ -35,6 +35,12 @@ std::vector<LineMarks> marksOf(const std::vector<LineComparison>& comparisons, s
     return marks;
 }
 
+// A file as its one reading left it, to be read again: the file still
+// open, or the bytes kept, read through `memory`.
+InputFile& readAgain(ReadFile& file, std::optional<MemoryInput>& memory) {
+    return file.open ? *file.open : memory.emplace(file.bytes);
+}
+
 void removeMarks(WindowView& view) {
     view.upper.marks.clear();
     view.lower.marks.clear();
@@ -135,12 +141,10 @@ void WindowModel::PanelScan::scanChosenFile() {
     auto read = std::make_shared<ReadFile>();
     read->size = size;
     const FileDetails details = firstPass(*file, *read);
-    std::optional<MemoryInput> kept;
     if (read->bytes.empty() && size > 0)
         read->open = std::move(file);
-    else
-        kept.emplace(read->bytes);
-    InputFile& again = read->open ? *read->open : *kept;
+    std::optional<MemoryInput> kept;
+    InputFile& again = readAgain(*read, kept);
     while (endOfPass() == AfterPass::ScanAgain)
         scanFile(again, size, {&state_.type, 1}, this);
 
@@ -246,9 +250,8 @@ void WindowModel::PanelScan::compareThePanelsFiles() {
         return;
     std::optional<MemoryInput> originalBytes;
     std::optional<MemoryInput> tunedBytes;
-    InputFile& originalFile =
-        original->open ? *original->open : originalBytes.emplace(original->bytes);
-    InputFile& tunedFile = tuned->open ? *tuned->open : tunedBytes.emplace(tuned->bytes);
+    InputFile& originalFile = readAgain(*original, originalBytes);
+    InputFile& tunedFile = readAgain(*tuned, tunedBytes);
     try {
         FileDifference difference = compareFiles(originalFile, original->size, tunedFile,
                                                  tuned->size, nullptr, nullptr, stop_);

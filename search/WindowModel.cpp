@@ -110,14 +110,24 @@ void WindowModel::runActions(std::stop_token stop) {
 
 void WindowModel::chooseType(Panel panel, TypeChoice choice) {
     enqueue([this, panel, choice = std::move(choice)](std::stop_token) {
-        if (panel == Panel::Upper)
-            chooseUpperType(state_, choice);
-        else
-            chooseLowerType(state_, choice);
-        show([&](WindowView& view) {
-            view.panel(panel).type = choice;
-            view.panel(panel).buttonEnabled = true;
-        });
+        takeChoice(panel, choice, ChosenBy::User);
+    });
+}
+
+// The panel's drop-down shows `choice`: the state takes it, and the panel's
+// button is on. The drop-down already shows what the user chose; what the
+// program chose, it is drawn anew to show.
+void WindowModel::takeChoice(Panel panel, const TypeChoice& choice, ChosenBy chooser) {
+    if (panel == Panel::Upper)
+        chooseUpperType(state_, choice);
+    else
+        chooseLowerType(state_, choice);
+    show([&](WindowView& view) {
+        PanelView& shown = view.panel(panel);
+        shown.type = choice;
+        if (chooser == ChosenBy::Program)
+            ++shown.typeRevision;
+        shown.buttonEnabled = true;
     });
 }
 
@@ -150,20 +160,8 @@ void WindowModel::openFiles(std::string original, std::optional<std::string> tun
 WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
                                                    const std::optional<std::string>& tuned,
                                                    std::stop_token stop) {
-    const auto chooseAsTheProgram = [this](Panel panel, const TypeChoice& choice) {
-        if (panel == Panel::Upper)
-            chooseUpperType(state_, choice);
-        else
-            chooseLowerType(state_, choice);
-        show([&](WindowView& view) {
-            PanelView& shown = view.panel(panel);
-            shown.type = choice;
-            ++shown.typeRevision;
-            shown.buttonEnabled = true;
-        });
-    };
     OpenedFiles opened;
-    chooseAsTheProgram(Panel::Upper, {unknownTypeIndex, itemText(unknownTypeIndex)});
+    takeChoice(Panel::Upper, {unknownTypeIndex, itemText(unknownTypeIndex)}, ChosenBy::Program);
     opened.originalError = runScan(Panel::Upper, original, stop);
     opened.stopped = stop.stop_requested();
     if (!tuned || opened.stopped || opened.originalError)
@@ -172,7 +170,7 @@ WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
     // the lower panel stands, and compared with it.
     const int reached = state_.upperChoice.index;
     if (reached >= 0 && reached < static_cast<int>(controlUnitTypes.size()))
-        chooseAsTheProgram(Panel::Lower, {reached, itemText(reached)});
+        takeChoice(Panel::Lower, {reached, itemText(reached)}, ChosenBy::Program);
     runScan(Panel::Lower, *tuned, stop);
     opened.tunedScanned = true;
     opened.stopped = stop.stop_requested();

@@ -93,6 +93,8 @@ private:
     using Action = std::function<void(std::stop_token)>;
 
     static WindowView startingView();
+    enum class ChosenBy { User, Program };
+    void takeChoice(Panel panel, const TypeChoice& choice, ChosenBy chooser);
     void enqueue(Action action);
     void runActions(std::stop_token stop);
 

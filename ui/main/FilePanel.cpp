@@ -2,6 +2,7 @@
 
 #include "ControlLayout.h"
 #include "DifferenceMarks.h"
+#include "DraggedFile.h"
 #include "EditableDropDown.h"
 #include "MemoBox.h"
 #include "ModelText.h"
@@ -12,7 +13,6 @@
 
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -169,14 +169,10 @@ QWidget* FilePanel::lastInTabOrder() const {
 // One local file, while the panel's button is enabled; anything else is
 // refused, and the cursor says so.
 std::optional<QString> FilePanel::fileToTake(const QMimeData* dragged) const {
-    if (!button_->isEnabled() || !isVisible() || !dragged->hasUrls())
+    if (!button_->isEnabled() || !isVisible())
         return std::nullopt;
-    const QList<QUrl> urls = dragged->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return std::nullopt;
-    const QString path = urls.front().toLocalFile();
-    // A map definition is the window's, not a panel's.
-    if (!QFileInfo(path).isFile() || path.endsWith(QStringLiteral(".xdf"), Qt::CaseInsensitive))
+    const std::optional<QString> path = draggedFile(dragged);
+    if (!path || isMapDefinition(*path))
         return std::nullopt;
     return path;
 }

@@ -5,6 +5,7 @@
 #include "ComparisonStrip.h"
 #include "ControlLayout.h"
 #include "DifferenceMarks.h"
+#include "DraggedFile.h"
 #include "FilePanel.h"
 #include "InputHold.h"
 #include "LinkLabel.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -314,13 +314,10 @@ void MainWindow::chooseDefinition(const QString& path) {
 
 namespace {
 
-// The map definition that a drag brings: one local file named *.xdf.
+// The map definition that a drag brings.
 std::optional<QString> definitionIn(const QMimeData* dragged) {
-    if (!dragged->hasUrls() || dragged->urls().size() != 1 ||
-        !dragged->urls().front().isLocalFile())
-        return std::nullopt;
-    const QString path = dragged->urls().front().toLocalFile();
-    if (!path.endsWith(QStringLiteral(".xdf"), Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+    const std::optional<QString> path = draggedFile(dragged);
+    if (!path || !isMapDefinition(*path))
         return std::nullopt;
     return path;
 }
