@@ -167,8 +167,9 @@ TEST_P(RealPairs, NameTheMapsTheTunedFileChanged) {
     REAL_FIRMWARE_OR_SKIP(original, pair.original);
     REAL_FIRMWARE_OR_SKIP(tuned, pair.tuned);
     ModelFixture run;
+    // One action at a time: the model is idle between them.
+    run.act([&](kvarnol::WindowModel& model) { model.chooseDefinition(definition); });
     run.act([&](kvarnol::WindowModel& model) {
-        model.chooseDefinition(definition);
         model.openFiles(original, tuned, [](const auto&) {});
     });
     const kvarnol::MapsView maps = run.view().strip.maps;

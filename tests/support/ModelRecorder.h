@@ -33,6 +33,8 @@ public:
     // Scans the file at `path` in the panel, and returns when the model is idle.
     void scanPath(kvarnol::Panel panel, const std::string& path);
     // Runs `action` on the model and returns when the model is idle again.
+    // `action` makes one call: after two, the model may be idle between
+    // them, and this may return before the second ran.
     void act(const std::function<void(kvarnol::WindowModel&)>& action);
     // Returns when the latest view satisfies `condition`.
     void waitFor(const std::function<bool(const kvarnol::WindowView&)>& condition);
