@@ -96,9 +96,12 @@ void ComparisonStrip::createMapsRows() {
     changedMaps_->setUniformRowHeights(true);
     changedMaps_->setHeaderLabels(
         {QStringLiteral("Mapa"), QStringLiteral("Buňky"), QStringLiteral("Největší změna")});
-    changedMaps_->header()->setStretchLastSection(true);
-    changedMaps_->setColumnWidth(0, 200);
-    changedMaps_->setColumnWidth(1, 80);
+    // The cells and the largest change are short: the title takes the rest.
+    QHeaderView* columns = changedMaps_->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     const int header = changedMaps_->header()->sizeHint().height();
     changedMaps_->setFixedHeight(header + ListedMaps * RowHeight + 2 * changedMaps_->frameWidth());
     layout()->addWidget(changedMaps_);
@@ -146,9 +149,13 @@ void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
         return;
     shownMaps_ = view.changed;
     changedMaps_->clear();
-    for (const kvarnol::ChangedMapRow& map : view.changed)
-        changedMaps_->addTopLevelItem(new QTreeWidgetItem(
-            {fromModel(map.title), fromModel(map.cells), fromModel(map.largest)}));
+    for (const kvarnol::ChangedMapRow& map : view.changed) {
+        auto* row = new QTreeWidgetItem(
+            {fromModel(map.title), fromModel(map.cells), fromModel(map.largest)});
+        // A long title is cut short in its column; the tip shows it whole.
+        row->setToolTip(0, row->text(0));
+        changedMaps_->addTopLevelItem(row);
+    }
 }
 
 // "Soubor 1:  HW 0261207436   SW 1037362287   díl 06A906032HJ   1.8L R4/5VT
