@@ -52,7 +52,6 @@ void removeMarks(WindowView& view) {
 } // namespace
 
 void WindowModel::PanelScan::run(const std::string& path) {
-    state_.activePanel = panel_;
     state_.mapChanges.reset();
     state_.findings(panel_) = PanelFindings{};
     state_.findings(panel_).path = path;

@@ -73,9 +73,10 @@ struct SearchState {
     // The unknown-type retry moves the upper one's selection up the list.
     TypeChoice upperChoice{-1, std::string(controlUnitTypes[0].displayName)};
     TypeChoice lowerChoice{-1, std::string(controlUnitTypes[0].displayName)};
-    std::string fileName;             // SearchFileName
-    std::optional<Panel> activePanel; // ActivePanel: the panel of the running or latest scan
-    bool notFoundReported = false;    // ErrorShown: from the first not-found report on
+    std::string fileName;          // SearchFileName
+    bool notFoundReported = false; // ErrorShown: from the first not-found report on
+    // The panel the running scan serves (ActivePanel) is the scan's own:
+    // WindowModel::PanelScan.
     PanelFindings upperFindings;
     PanelFindings lowerFindings;
     // The map definition chosen last, and the maps the two panels' files

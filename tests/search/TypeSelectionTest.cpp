@@ -95,7 +95,6 @@ TEST(TypeSelection, StartsWithEverythingEmptyOrZero) {
     const kvarnol::SearchState state;
     EXPECT_EQ(profilePartOf(state), (ProfilePart{"", "", "", 0, 0, 0, 0}));
     EXPECT_EQ(state.fileName, "");
-    EXPECT_FALSE(state.activePanel);
     EXPECT_FALSE(state.notFoundReported);
     // Both drop-downs show the first type's text with no item selected.
     for (const auto& choice : {state.upperChoice, state.lowerChoice}) {
