@@ -21,8 +21,8 @@ std::string_view faultId(Me7Fault fault) {
         return "broken-complement";
     case Me7Fault::OutsideFile:
         return "outside-file";
-    case Me7Fault::NotStored:
-        return "not-stored";
+    case Me7Fault::UnusableKey:
+        return "unusable-key";
     }
     return {};
 }

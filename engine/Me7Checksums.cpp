@@ -86,7 +86,7 @@ public:
     }
 
     Me7ChecksumReport report() const {
-        Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_};
+        Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_, {}};
         std::sort(result.kindsFound.begin(), result.kindsFound.end());
         std::sort(
             result.storedValues.begin(), result.storedValues.end(),
@@ -721,7 +721,7 @@ bool checkMainDataOf(const Me7Image& image, const std::vector<std::vector<ByteRa
                                  computed.crcs[range]);
             else
                 findings.failed(Kind::MainDataCrc,
-                                computed.crcs[range] ? Me7Fault::NotStored : Me7Fault::OutsideFile,
+                                computed.crcs[range] ? Me7Fault::WrongValue : Me7Fault::OutsideFile,
                                 ranges[range], std::nullopt, computed.crcs[range]);
         }
         return true;
@@ -748,6 +748,24 @@ std::string_view me7ChecksumKindId(Me7ChecksumKind kind) {
         return "main-data-checksum";
     case Kind::MainDataCrc:
         return "main-data-crc";
+    case Kind::RsaSignature:
+        return "rsa-signature";
+    }
+    return "";
+}
+
+std::string_view me7StructureId(Me7Structure structure) {
+    switch (structure) {
+    case Me7Structure::Boot:
+        return "boot";
+    case Me7Structure::Multipoint:
+        return "multipoint";
+    case Me7Structure::MainProgram:
+        return "main-program";
+    case Me7Structure::MainData:
+        return "main-data";
+    case Me7Structure::RsaSignature:
+        return "rsa-signature";
     }
     return "";
 }
