@@ -51,6 +51,10 @@ std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size);
 std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size);
 std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size);
 
+std::uint32_t byteSumSse2(const std::uint8_t* data, std::size_t size);
+std::uint32_t byteSumAvx2(const std::uint8_t* data, std::size_t size);
+std::uint32_t byteSumAvx512(const std::uint8_t* data, std::size_t size);
+
 std::size_t firstDifferenceSse2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size);
 std::size_t firstDifferenceAvx2(const std::uint8_t* a, const std::uint8_t* b, std::size_t size);
 std::size_t firstDifferenceAvx512(const std::uint8_t* a, const std::uint8_t* b, std::size_t size);

@@ -49,6 +49,19 @@ struct Avx2 {
     static Register pairSums(Register words) {
         return _mm256_madd_epi16(words, _mm256_set1_epi16(1));
     }
+    // The bytes of each eight added up into a quad word.
+    static Register eightByteSums(Register bytes) {
+        return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+    }
+    static Register addQuadWords(Register a, Register b) { return _mm256_add_epi64(a, b); }
+    static std::uint64_t quadWordsSum(Register value) {
+        alignas(32) std::uint64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), value);
+        std::uint64_t sum = 0;
+        for (const std::uint64_t lane : lanes)
+            sum += lane;
+        return sum;
+    }
     static Register addDoubleWords(Register a, Register b) { return _mm256_add_epi32(a, b); }
     static std::uint32_t doubleWordsSum(Register value) {
         alignas(32) std::uint32_t lanes[8];
@@ -90,6 +103,10 @@ std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size) {
 
 std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size) {
     return wordSum<Avx2>(data, size);
+}
+
+std::uint32_t byteSumAvx2(const std::uint8_t* data, std::size_t size) {
+    return byteSum<Avx2>(data, size);
 }
 
 } // namespace kvarnol

@@ -53,6 +53,19 @@ struct Avx512 {
     static Register pairSums(Register words) {
         return _mm512_madd_epi16(words, _mm512_set1_epi16(1));
     }
+    // The bytes of each eight added up into a quad word.
+    static Register eightByteSums(Register bytes) {
+        return _mm512_sad_epu8(bytes, _mm512_setzero_si512());
+    }
+    static Register addQuadWords(Register a, Register b) { return _mm512_add_epi64(a, b); }
+    static std::uint64_t quadWordsSum(Register value) {
+        alignas(64) std::uint64_t lanes[8];
+        _mm512_store_si512(lanes, value);
+        std::uint64_t sum = 0;
+        for (const std::uint64_t lane : lanes)
+            sum += lane;
+        return sum;
+    }
     static Register addDoubleWords(Register a, Register b) { return _mm512_add_epi32(a, b); }
     static std::uint32_t doubleWordsSum(Register value) {
         alignas(64) std::uint32_t lanes[16];
@@ -94,6 +107,10 @@ std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size)
 
 std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size) {
     return wordSum<Avx512>(data, size);
+}
+
+std::uint32_t byteSumAvx512(const std::uint8_t* data, std::size_t size) {
+    return byteSum<Avx512>(data, size);
 }
 
 } // namespace kvarnol

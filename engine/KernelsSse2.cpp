@@ -43,6 +43,19 @@ struct Sse2 {
     static Register zero() { return _mm_setzero_si128(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) { return _mm_madd_epi16(words, _mm_set1_epi16(1)); }
+    // The bytes of each eight added up into a quad word.
+    static Register eightByteSums(Register bytes) {
+        return _mm_sad_epu8(bytes, _mm_setzero_si128());
+    }
+    static Register addQuadWords(Register a, Register b) { return _mm_add_epi64(a, b); }
+    static std::uint64_t quadWordsSum(Register value) {
+        alignas(16) std::uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
+        std::uint64_t sum = 0;
+        for (const std::uint64_t lane : lanes)
+            sum += lane;
+        return sum;
+    }
     static Register addDoubleWords(Register a, Register b) { return _mm_add_epi32(a, b); }
     static std::uint32_t doubleWordsSum(Register value) {
         alignas(16) std::uint32_t lanes[4];
@@ -81,6 +94,10 @@ std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size) {
 
 std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size) {
     return wordSum<Sse2>(data, size);
+}
+
+std::uint32_t byteSumSse2(const std::uint8_t* data, std::size_t size) {
+    return byteSum<Sse2>(data, size);
 }
 
 } // namespace kvarnol

@@ -247,6 +247,18 @@ template <typename Vector> std::uint32_t wordSum(const std::uint8_t* data, std::
     return sum;
 }
 
+// The sum of the bytes, modulo 2^32.
+template <typename Vector> std::uint32_t byteSum(const std::uint8_t* data, std::size_t size) {
+    auto sums = Vector::zero();
+    std::size_t offset = 0;
+    for (; offset + Vector::width <= size; offset += Vector::width)
+        sums = Vector::addQuadWords(sums, Vector::eightByteSums(Vector::load(data + offset)));
+    std::uint64_t sum = Vector::quadWordsSum(sums);
+    for (; offset < size; ++offset)
+        sum += data[offset];
+    return static_cast<std::uint32_t>(sum);
+}
+
 } // namespace
 
 } // namespace kvarnol

@@ -43,6 +43,13 @@ std::uint32_t wordSumPlain(std::span<const std::uint8_t> bytes) {
     return sum;
 }
 
+std::uint32_t byteSumPlain(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (const std::uint8_t byte : bytes)
+        sum += byte;
+    return sum;
+}
+
 #if defined(__x86_64__)
 
 template <std::size_t (*kernel)(const std::uint8_t*, std::size_t, std::uint16_t, std::uint16_t)>
@@ -63,7 +70,7 @@ std::size_t findComplementPairIn(std::span<const std::uint8_t> bytes) {
 }
 
 template <std::uint32_t (*kernel)(const std::uint8_t*, std::size_t)>
-std::uint32_t wordSumIn(std::span<const std::uint8_t> bytes) {
+std::uint32_t sumIn(std::span<const std::uint8_t> bytes) {
     return kernel(bytes.data(), bytes.size());
 }
 
@@ -78,14 +85,16 @@ const WordSearch::Ways& waysInUse() {
 
 std::vector<WordSearch> wordSearchesOfThisProcessor() {
     return searchesOfThisProcessor<WordSearch>({
-        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain, wordSumPlain},
+        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain, wordSumPlain,
+         byteSumPlain},
 #if defined(__x86_64__)
             {findMaskedWordIn<findMaskedWordSse2>, findAnyWordIn<findAnyWordSse2>,
-             findComplementPairIn<findComplementPairSse2>, wordSumIn<wordSumSse2>},
+             findComplementPairIn<findComplementPairSse2>, sumIn<wordSumSse2>, sumIn<byteSumSse2>},
             {findMaskedWordIn<findMaskedWordAvx2>, findAnyWordIn<findAnyWordAvx2>,
-             findComplementPairIn<findComplementPairAvx2>, wordSumIn<wordSumAvx2>},
+             findComplementPairIn<findComplementPairAvx2>, sumIn<wordSumAvx2>, sumIn<byteSumAvx2>},
             {findMaskedWordIn<findMaskedWordAvx512>, findAnyWordIn<findAnyWordAvx512>,
-             findComplementPairIn<findComplementPairAvx512>, wordSumIn<wordSumAvx512>},
+             findComplementPairIn<findComplementPairAvx512>, sumIn<wordSumAvx512>,
+             sumIn<byteSumAvx512>},
 #endif
     });
 }
@@ -106,6 +115,10 @@ std::size_t findComplementPair(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes) {
     return waysInUse().wordSum(bytes);
+}
+
+std::uint32_t byteSum(std::span<const std::uint8_t> bytes) {
+    return waysInUse().byteSum(bytes);
 }
 
 } // namespace kvarnol

@@ -31,6 +31,9 @@ std::size_t findComplementPair(std::span<const std::uint8_t> bytes);
 // The sum of the words, modulo 2^32; an odd last byte is left out.
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes);
 
+// The sum of the bytes, modulo 2^32.
+std::uint32_t byteSum(std::span<const std::uint8_t> bytes);
+
 // Each way of these on this processor, the plain one first, so that the
 // tests check every one of them.
 struct WordSearch {
@@ -41,6 +44,7 @@ struct WordSearch {
                                    const std::array<std::uint16_t, 4>&);
         std::size_t (*findComplementPair)(std::span<const std::uint8_t>);
         std::uint32_t (*wordSum)(std::span<const std::uint8_t>);
+        std::uint32_t (*byteSum)(std::span<const std::uint8_t>);
     } find;
 };
 std::vector<WordSearch> wordSearchesOfThisProcessor();

@@ -60,7 +60,9 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
             writeWord(bytes, at, anyOf[random() % 4]);
         }
         std::size_t maskedWord = bytes.size(), pair = bytes.size(), anyWord = bytes.size();
-        std::uint32_t sum = 0;
+        std::uint32_t sum = 0, bytesSum = 0;
+        for (const std::uint8_t byte : bytes)
+            bytesSum += byte;
         for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
             if (maskedWord == bytes.size() && (wordAt(bytes, at) & mask) == value)
                 maskedWord = at;
@@ -80,6 +82,7 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
             ASSERT_EQ(way.find.findComplementPair(all), pair);
             ASSERT_EQ(way.find.findAnyWord(all, anyOf), anyWord);
             ASSERT_EQ(way.find.wordSum(all), sum);
+            ASSERT_EQ(way.find.byteSum(all), bytesSum);
         }
     }
 }
@@ -89,8 +92,10 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
 TEST(WordSearch, SumsWrapAroundAsTheSumModulo2To32) {
     const Bytes erased(1024 * 1024, 0xFF);
     const std::uint32_t expected = static_cast<std::uint32_t>(512u * 1024u * 0xFFFFu);
-    for (const auto& way : kvarnol::wordSearchesOfThisProcessor())
+    for (const auto& way : kvarnol::wordSearchesOfThisProcessor()) {
         EXPECT_EQ(way.find.wordSum(erased), expected) << way.name;
+        EXPECT_EQ(way.find.byteSum(erased), 1024u * 1024u * 0xFFu) << way.name;
+    }
 }
 
 } // namespace
