@@ -5,7 +5,11 @@
 namespace kvarnol {
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    return libdeflate_crc32(0, bytes.data(), bytes.size());
+    return crc32(0, bytes);
+}
+
+std::uint32_t crc32(std::uint32_t previous, std::span<const std::uint8_t> bytes) {
+    return libdeflate_crc32(previous, bytes.data(), bytes.size());
 }
 
 } // namespace kvarnol

@@ -11,4 +11,8 @@ namespace kvarnol {
 // multiplication where it has it.
 std::uint32_t crc32(std::span<const std::uint8_t> bytes);
 
+// The CRC-32 of bytes that follow those whose CRC-32 is `previous`: the
+// CRC of both stretches, as if they were one.
+std::uint32_t crc32(std::uint32_t previous, std::span<const std::uint8_t> bytes);
+
 } // namespace kvarnol

@@ -4,7 +4,9 @@
 #include "Me7Checksums.h"
 
 #include "Crc32.h"
+#include "Me7DataRoutine.h"
 #include "Me7Image.h"
+#include "Me7Signature.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +40,9 @@ public:
         const auto bytes = ByteRange::fromOffsets(at, at + length - 1);
         storedValues_.push_back({kind, bytes.first, bytes.last});
     }
+
+    // A structure that an image carries as a rule, not found in this one.
+    void notFound(Me7Structure structure) { notFound_.push_back(structure); }
 
     void passed(Kind kind) {
         found(kind);
@@ -86,8 +91,9 @@ public:
     }
 
     Me7ChecksumReport report() const {
-        Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_, {}};
+        Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_, notFound_};
         std::sort(result.kindsFound.begin(), result.kindsFound.end());
+        std::sort(result.notFound.begin(), result.notFound.end());
         std::sort(
             result.storedValues.begin(), result.storedValues.end(),
             [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; });
@@ -99,6 +105,7 @@ private:
     int checked_ = 0;
     std::vector<Me7ChecksumFailure> failures_;
     std::vector<Me7StoredValue> storedValues_;
+    std::vector<Me7Structure> notFound_;
 };
 
 // Whether a stored value and the complement after it make a pair.
@@ -420,8 +427,9 @@ bool isConfirmed(const Me7Image& image, const std::vector<ByteRange>& ranges, Va
 } // namespace program
 
 // The table is found by its first address, 0x800000 (the word 0x0080 after
-// the word 0) or, in an image whose tables may count from 0, 0.
-void checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& findings) {
+// the word 0) or, in an image whose tables may count from 0, 0. Whether it
+// was found.
+bool checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& findings) {
     const auto tryTableAt = [&](std::int64_t at) {
         const auto ranges = program::rangesAt(image, at);
         if (!ranges)
@@ -438,300 +446,98 @@ void checkMainProgram(const Me7Image& image, bool mayCountFromZero, Findings& fi
     for (const std::int64_t high : image.survey().flashHighWords)
         if (image.wordAt(high) == 0x0080 && high >= 2 && image.wordAt(high - 2) == 0 &&
             tryTableAt(high - 2))
-            return;
-    if (mayCountFromZero)
-        image.findWord(0xFFFF, 0x0000, [&](std::int64_t at) {
-            return image.doubleWord(at) == 0u && tryTableAt(at);
-        });
+            return true;
+    return mayCountFromZero && image.findWord(0xFFFF, 0x0000, [&](std::int64_t at) {
+        return image.doubleWord(at) == 0u && tryTableAt(at);
+    });
 }
 
 // ---------------------------------------------------------------------------
-// The main data checksums: the calibration data's ranges, the byte sum over
-// all of them stored with its complement, and the CRC-32 of each. The
-// ranges stand in a table of addresses, or in the code of the routine that
-// checks them; no table names where the sum and the CRCs are kept, so they
-// are found by their values.
+// The main data checksums: the CRC-32 of each of the calibration data's
+// ranges and the byte sum over all of them, with its complement, each
+// stored where the routine that checks the data reads it.
 
-namespace data {
-
-constexpr ByteRange window = ByteRange::fromOffsets(0x10000, 0x3FFFF);
-constexpr int mostRanges = 4;
-// Candidates of each form (tables, loads in code) that are gathered: an
-// image holds a few look-alikes, and a search that found more would
-// only cost time.
-constexpr std::size_t mostCandidates = 16;
-
-bool inWindow(std::int64_t offset) {
-    return offset >= window.firstOffset() && offset <= window.lastOffset();
-}
-
-// Ranges in order inside the data window, each from a word to a word. The
-// last address is the range's last byte.
-bool followsOn(const std::vector<ByteRange>& ranges, const ByteRange& range) {
-    return inWindow(range.firstOffset()) && inWindow(range.lastOffset()) &&
-           range.firstOffset() % 2 == 0 && range.lastOffset() % 2 == 0 &&
-           range.last > range.first && (ranges.empty() || range.first > ranges.back().last);
-}
-
-// A table of three or four ranges at `at`, each as its first and last
-// address.
-std::optional<std::vector<ByteRange>> tableAt(const Me7Image& image, std::int64_t at) {
-    constexpr int fewestRanges = 3;
-    std::vector<ByteRange> ranges;
-    for (int pair = 0; pair < mostRanges; ++pair) {
-        const auto range = flashRangeAt(image, at + pair * 8);
-        if (!range || !followsOn(ranges, *range))
-            break;
-        ranges.push_back(*range);
+// The CRC of each range that the routine compares, going on from the
+// pre-block's and the ranges' before it where it has a pre-block; each
+// checked where the routine reads it. Whether it found any.
+bool checkDataCrcs(const Me7Image& image, const me7::DataRoutine& routine, Findings& findings) {
+    Value crc;
+    if (routine.preBlock && image.holds(*routine.preBlock))
+        crc = crc32(image.bytes(*routine.preBlock));
+    const bool chained = routine.preBlock.has_value();
+    bool found = false;
+    for (std::size_t i = 0; i < routine.ranges.size(); ++i) {
+        const ByteRange& range = routine.ranges[i];
+        if (!image.holds(range) || (chained && !crc))
+            crc = std::nullopt;
+        else
+            crc = chained ? crc32(*crc, image.bytes(range)) : crc32(image.bytes(range));
+        if (const auto place = routine.crcPlaces[i]) {
+            findings.compare(Kind::MainDataCrc, range, image, *place, crc);
+            found = true;
+        }
     }
-    if (static_cast<int>(ranges.size()) < fewestRanges)
-        return std::nullopt;
-    return ranges;
+    return found;
 }
 
-// The tables whose first address is `address`.
-void addTableAt(const Me7Image& image, std::int64_t at, std::int64_t& after,
-                std::vector<std::vector<ByteRange>>& candidates) {
-    if (at < after || candidates.size() >= mostCandidates)
+bool checkDataSum(const Me7Image& image, const me7::DataRoutine& routine, Findings& findings) {
+    if (!routine.sumPlace)
+        return false;
+    const Value sum =
+        sumOverRanges(routine.ranges, [&](const ByteRange& range) { return image.byteSum(range); });
+    findings.compareWithComplement(Kind::MainDataChecksum, envelope(routine.ranges), image,
+                                   *routine.sumPlace, sum);
+    return true;
+}
+
+// Whether the data's checks were found: its CRCs, its sum, or both.
+bool checkMainData(const Me7Image& image, Findings& findings) {
+    const auto routine = me7::readDataRoutine(image);
+    if (!routine)
+        return false;
+    const bool crcs = checkDataCrcs(image, *routine, findings);
+    const bool sum = checkDataSum(image, *routine, findings);
+    return crcs || sum;
+}
+
+// ---------------------------------------------------------------------------
+// The RSA signature over the MD5 of the calibration data's ranges, where
+// the image's code copies a key.
+
+void checkSignature(const Me7Image& image, Findings& findings) {
+    const auto layout = me7::findSignature(image);
+    if (!layout)
         return;
-    if (auto ranges = tableAt(image, at)) {
-        after = at + static_cast<std::int64_t>(ranges->size()) * 8;
-        candidates.push_back(std::move(*ranges));
+    if (layout->ranges.empty()) {
+        findings.notFound(Me7Structure::RsaSignature);
+        return;
     }
-}
-
-// An address loaded into a pair of registers by the unit's processor (of
-// Infineon's C16x family): "mov Rn, #low" then "mov Rn+1, #high", each an
-// instruction of four bytes, 0xE6 and 0xF0 + the register, then the word.
-struct AddressLoad {
-    std::int64_t at;     // the first instruction's place
-    std::int64_t offset; // the address as the image's offset
-};
-
-constexpr std::uint32_t moveWordImmediate = 0xE6;
-
-std::optional<AddressLoad> addressLoadAt(const Me7Image& image, std::int64_t at) {
-    if (at < 0 || !image.holds(at, 8) || image.byteAt(at) != moveWordImmediate ||
-        image.byteAt(at + 4) != moveWordImmediate)
-        return std::nullopt;
-    const std::uint32_t low = image.byteAt(at + 1);
-    const std::uint32_t high = image.byteAt(at + 5);
-    if ((low & 0xF0) != 0xF0 || high != low + 1)
-        return std::nullopt;
-    const auto offset = offsetOfFlashAddress(image.wordAt(at + 2) | image.wordAt(at + 6) << 16);
-    if (!offset)
-        return std::nullopt;
-    return AddressLoad{at, *offset};
-}
-
-// The routine that checks the data loads each range's first and last
-// address, range after range, a few instructions apart: runs of such
-// loads that make two to four ranges.
-void addRangesInCode(const std::vector<AddressLoad>& loads,
-                     std::vector<std::vector<ByteRange>>& candidates) {
-    constexpr std::int64_t farthestApart = 0x100;
-    std::size_t taken = 0;
-    for (std::size_t first = 0; first + 1 < loads.size(); ++first) {
-        std::vector<ByteRange> ranges;
-        std::size_t next = first;
-        for (; next + 1 < loads.size() && static_cast<int>(ranges.size()) < mostRanges; next += 2) {
-            const auto range = ByteRange::fromOffsets(loads[next].offset, loads[next + 1].offset);
-            const bool close =
-                loads[next + 1].at - loads[next].at <= farthestApart &&
-                (ranges.empty() || loads[next].at - loads[next - 1].at <= farthestApart);
-            if (!close || !followsOn(ranges, range))
-                break;
-            ranges.push_back(range);
-        }
-        if (ranges.size() >= 2) {
-            candidates.push_back(std::move(ranges));
-            if (++taken >= mostCandidates)
-                return;
-            first = next - 1;
-        }
+    using me7::SignatureCheck;
+    using me7::SignatureLayout;
+    const ByteRange signed_ = envelope(layout->ranges);
+    const auto result = me7::verifySignature(image, *layout);
+    if (image.holds(layout->signatureAt, SignatureLayout::keySize))
+        findings.storedIn(Kind::RsaSignature, layout->signatureAt, SignatureLayout::keySize);
+    if (image.holds(layout->modulusAt, SignatureLayout::keySize + SignatureLayout::exponentSize))
+        findings.storedIn(Kind::RsaSignature, layout->modulusAt,
+                          SignatureLayout::keySize + SignatureLayout::exponentSize);
+    switch (result) {
+    case SignatureCheck::Matches:
+        findings.passed(Kind::RsaSignature);
+        return;
+    case SignatureCheck::DoesNotMatch:
+        findings.failed(Kind::RsaSignature, Me7Fault::WrongValue, signed_, std::nullopt,
+                        std::nullopt, layout->signatureAt);
+        return;
+    case SignatureCheck::UnusableKey:
+        findings.failed(Kind::RsaSignature, Me7Fault::UnusableKey, signed_, std::nullopt,
+                        std::nullopt, layout->signatureAt);
+        return;
+    case SignatureCheck::OutsideFile:
+        findings.failed(Kind::RsaSignature, Me7Fault::OutsideFile, signed_, std::nullopt,
+                        std::nullopt, layout->signatureAt);
+        return;
     }
-}
-
-std::int64_t totalSize(const std::vector<ByteRange>& ranges) {
-    std::int64_t total = 0;
-    for (const ByteRange& range : ranges)
-        total += range.length();
-    return total;
-}
-
-// The ranges as the image may keep them, the largest first: the data's
-// ranges cover most of the calibration data, look-alikes little, so the
-// real ones are mostly the first tried.
-// Both are found by the high word of an address in the data window,
-// 0x0081 to 0x0083: a table's first address, or the second word loaded.
-std::vector<std::vector<ByteRange>> candidates(const Me7Image& image) {
-    std::vector<std::vector<ByteRange>> found;
-    std::vector<AddressLoad> loads;
-    std::int64_t tablesAfter = 0;
-    for (const std::int64_t high : image.survey().flashHighWords) {
-        if (image.wordAt(high) == 0x0080)
-            continue;
-        addTableAt(image, high - 2, tablesAfter, found);
-        const auto load = addressLoadAt(image, high - 6);
-        if (load && inWindow(load->offset) && (loads.empty() || loads.back().at + 8 <= load->at))
-            loads.push_back(*load);
-    }
-    addRangesInCode(loads, found);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return totalSize(a) > totalSize(b); });
-    return found;
-}
-
-// Tables counting from 0, where no other is found.
-std::vector<std::vector<ByteRange>> candidatesCountingFromZero(const Me7Image& image) {
-    std::vector<std::vector<ByteRange>> found;
-    std::int64_t after = 0;
-    image.findWord(0xFFFC, 0x0000, [&](std::int64_t high) {
-        if (image.wordAt(high) != 0)
-            addTableAt(image, high - 2, after, found);
-        return found.size() >= mostCandidates;
-    });
-    return found;
-}
-
-// What the image keeps of one candidate's values: the place of each
-// range's CRC, and of the sum followed by its complement.
-struct Places {
-    std::vector<std::optional<std::int64_t>> crcs; // per range
-    std::optional<std::int64_t> sum;
-
-    bool anyFound() const {
-        return sum ||
-               std::any_of(crcs.begin(), crcs.end(), [](auto& at) { return at.has_value(); });
-    }
-};
-
-struct Computed {
-    std::vector<Value> crcs; // per range; nothing for a range past the file's end
-    Value sum;
-};
-
-Computed compute(const Me7Image& image, const std::vector<ByteRange>& ranges) {
-    Computed computed;
-    for (const ByteRange& range : ranges)
-        computed.crcs.push_back(image.holds(range) ? Value{crc32(image.bytes(range))}
-                                                   : std::nullopt);
-    computed.sum =
-        sumOverRanges(ranges, [&](const ByteRange& range) { return image.byteSum(range); });
-    return computed;
-}
-
-// A value looked for, and where it was found first.
-struct Wanted {
-    std::uint32_t value;
-    bool withComplement; // followed by its complement
-    std::optional<std::int64_t>* place;
-};
-
-// The first place of each value, four values a pass over the image.
-void findEach(const Me7Image& image, std::vector<Wanted>& wanted) {
-    for (std::size_t from = 0; from < wanted.size(); from += 4) {
-        const std::span group(wanted.begin() + static_cast<std::ptrdiff_t>(from),
-                              std::min<std::size_t>(4, wanted.size() - from));
-        std::array<std::uint16_t, 4> lowWords;
-        for (std::size_t i = 0; i < lowWords.size(); ++i)
-            lowWords[i] = static_cast<std::uint16_t>(group[std::min(i, group.size() - 1)].value);
-        std::size_t left = group.size();
-        image.findAnyWord(lowWords, [&](std::int64_t at) {
-            for (Wanted& one : group)
-                if (!*one.place && image.doubleWord(at) == one.value &&
-                    (!one.withComplement || image.doubleWord(at + 4) == ~one.value)) {
-                    *one.place = at;
-                    --left;
-                }
-            return left == 0;
-        });
-    }
-}
-
-Places findPlaces(const Me7Image& image, const Computed& computed) {
-    Places places;
-    places.crcs.resize(computed.crcs.size());
-    std::vector<Wanted> wanted;
-    for (std::size_t range = 0; range < computed.crcs.size(); ++range)
-        if (computed.crcs[range])
-            wanted.push_back({*computed.crcs[range], false, &places.crcs[range]});
-    if (computed.sum)
-        wanted.push_back({*computed.sum, true, &places.sum});
-    findEach(image, wanted);
-    return places;
-}
-
-// Where the CRC of range `missing` stands, from where the others were
-// found: the CRCs are kept one after another, so two of them found a
-// stride apart tell the place of every one.
-std::optional<std::int64_t> inferredPlace(const Places& places, std::size_t missing) {
-    std::optional<std::size_t> first;
-    std::optional<std::int64_t> stride;
-    for (std::size_t range = 0; range < places.crcs.size(); ++range) {
-        if (!places.crcs[range])
-            continue;
-        if (!first) {
-            first = range;
-            continue;
-        }
-        const std::int64_t apart = *places.crcs[range] - *places.crcs[*first];
-        const auto ranges = static_cast<std::int64_t>(range - *first);
-        if (apart % ranges != 0 || (stride && *stride != apart / ranges))
-            return std::nullopt;
-        stride = apart / ranges;
-    }
-    if (!first || !stride || std::abs(*stride) < 4 || std::abs(*stride) > 16)
-        return std::nullopt;
-    return *places.crcs[*first] +
-           (static_cast<std::int64_t>(missing) - static_cast<std::int64_t>(*first)) * *stride;
-}
-
-} // namespace data
-
-// The ranges are the first candidate some of whose values the image keeps:
-// one whose values are kept nowhere is a look-alike, and with none the
-// kind is not checked. A range is covered when its CRC or the sum over all
-// ranges is found. An image that keeps the sum covers every range with it
-// (on some units each range's CRC continues from another block's, and is
-// not found by value); one that keeps CRCs alone fails on each range whose
-// CRC is not found, with the value standing where the others' places tell.
-bool checkMainDataOf(const Me7Image& image, const std::vector<std::vector<ByteRange>>& candidates,
-                     Findings& findings) {
-    for (const auto& ranges : candidates) {
-        const data::Computed computed = data::compute(image, ranges);
-        const data::Places places = data::findPlaces(image, computed);
-        if (!places.anyFound())
-            continue;
-        for (std::size_t range = 0; range < ranges.size(); ++range)
-            if (places.crcs[range]) {
-                findings.storedIn(Kind::MainDataCrc, *places.crcs[range], 4);
-                findings.passed(Kind::MainDataCrc);
-            }
-        if (places.sum) {
-            findings.storedIn(Kind::MainDataChecksum, *places.sum, 8);
-            findings.passed(Kind::MainDataChecksum);
-            return true;
-        }
-        for (std::size_t range = 0; range < ranges.size(); ++range) {
-            if (places.crcs[range])
-                continue;
-            if (const auto at = data::inferredPlace(places, range); at && image.holds(*at, 4))
-                findings.compare(Kind::MainDataCrc, ranges[range], image, *at,
-                                 computed.crcs[range]);
-            else
-                findings.failed(Kind::MainDataCrc,
-                                computed.crcs[range] ? Me7Fault::WrongValue : Me7Fault::OutsideFile,
-                                ranges[range], std::nullopt, computed.crcs[range]);
-        }
-        return true;
-    }
-    return false;
-}
-
-void checkMainData(const Me7Image& image, bool mayCountFromZero, Findings& findings) {
-    if (!checkMainDataOf(image, data::candidates(image), findings) && mayCountFromZero)
-        checkMainDataOf(image, data::candidatesCountingFromZero(image), findings);
 }
 
 } // namespace
@@ -782,15 +588,22 @@ Me7ChecksumReport checkMe7Image(std::span<const std::uint8_t> bytes) {
     // the other kinds' tables are looked for only in one.
     if (!hasBoot && tables.empty())
         return {};
+    if (!hasBoot)
+        findings.notFound(Me7Structure::Boot);
     const auto table = multipoint::confirmedTable(image, tables);
     if (table)
         checkMultipoint(image, *table, findings);
+    else
+        findings.notFound(Me7Structure::Multipoint);
     // Tables that count from 0 are looked for only where the multipoint
     // table does, or is not found: a search for them costs much in the
     // many zero words of an image.
     const bool mayCountFromZero = !table || multipoint::countsFromZero(image, *table);
-    checkMainProgram(image, mayCountFromZero, findings);
-    checkMainData(image, mayCountFromZero, findings);
+    if (!checkMainProgram(image, mayCountFromZero, findings))
+        findings.notFound(Me7Structure::MainProgram);
+    if (!checkMainData(image, findings))
+        findings.notFound(Me7Structure::MainData);
+    checkSignature(image, findings);
     return findings.report();
 }
 

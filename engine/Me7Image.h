@@ -121,6 +121,7 @@ public:
         return *survey_;
     }
 
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
     std::span<const std::uint8_t> bytes(const ByteRange& range) const {
         return bytes_.subspan(static_cast<std::size_t>(range.firstOffset()),
                               static_cast<std::size_t>(range.length()));
@@ -153,10 +154,7 @@ public:
     std::optional<std::uint32_t> byteSum(const ByteRange& range) const {
         if (!holds(range))
             return std::nullopt;
-        std::uint64_t sum = 0;
-        for (const std::uint8_t byte : bytes(range))
-            sum += byte;
-        return static_cast<std::uint32_t>(sum);
+        return kvarnol::byteSum(bytes(range));
     }
 
 private:

@@ -1,6 +1,7 @@
-// Fuzzes the check of ME7 checksums where it reads the image's own tables:
-// the input changes a valid built image (tests/support/Me7ImageBuilder) in
-// its tables and stored values, or is a whole file of its own, and the
+// Fuzzes the check of ME7 checksums where it reads the image's own tables
+// and code: the input changes a valid built image, signed
+// (tests/support/Me7ImageBuilder), in its tables, its code, its stored
+// values and its signature's key, or is a whole file of its own, and the
 // check must answer without a sanitizer's report and keep its promises.
 //
 // The input: byte 0 picks the image. Bit 7 set: the rest of the input is
@@ -32,7 +33,7 @@ struct Image {
 
 const Image& validImage(std::int64_t flashSize) {
     static const auto make = [](std::int64_t size) {
-        const me7test::Me7ImageOptions options{.flashSize = size};
+        const me7test::Me7ImageOptions options{.flashSize = size, .signature = true};
         return Image{me7test::me7Layout(options), me7test::buildMe7Image(options)};
     };
     static const Image small = make(512 * 1024);
@@ -44,9 +45,10 @@ const Image& validImage(std::int64_t flashSize) {
 // or values from, and the whole image by 16 bytes.
 std::int64_t areaStart(const me7test::Me7Layout& layout, std::uint8_t area, std::uint16_t offset) {
     const std::int64_t starts[] = {
-        layout.romsys,      layout.multipointTableAt, layout.programTableAt,
-        layout.dataTableAt, layout.crcTableAt,        layout.dataCrcAt.front(),
-        layout.dataSumAt,   layout.programSumAt,      layout.paramSumAt,
+        layout.romsys,        layout.multipointTableAt, layout.programTableAt,
+        layout.dataRoutineAt, layout.keyCopiesAt,       layout.dataCrcAt.front(),
+        layout.dataSumAt,     layout.programSumAt,      layout.paramSumAt,
+        layout.signatureAt,   layout.signedRangesTableAt, layout.modulusAt,
     };
     constexpr auto areas = std::size(starts);
     if (area % (areas + 1) == areas)
@@ -66,6 +68,10 @@ void holdPromises(const kvarnol::Me7ChecksumReport& report, std::int64_t size) {
         broken("every failure is a checked checksum");
     if (!std::is_sorted(report.kindsFound.begin(), report.kindsFound.end()))
         broken("the kinds in their order");
+    if (!report.wasChecked() && !report.notFound.empty())
+        broken("a file not checked misses nothing");
+    if (!report.failures.empty() && report.verdict() != kvarnol::Me7Verdict::Failed)
+        broken("a failure fails the file");
     for (const auto& failure : report.failures) {
         if (failure.first < 1 || failure.last < failure.first)
             broken("a range from byte 1 on, in order");
@@ -75,9 +81,14 @@ void holdPromises(const kvarnol::Me7ChecksumReport& report, std::int64_t size) {
         const bool inFile = failure.last <= size;
         if (failure.fault != kvarnol::Me7Fault::OutsideFile && !inFile)
             broken("a range past the end fails as outside the file");
-        if (failure.fault == kvarnol::Me7Fault::WrongValue &&
+        const bool signature = failure.kind == kvarnol::Me7ChecksumKind::RsaSignature;
+        if (failure.fault == kvarnol::Me7Fault::WrongValue && !signature &&
             (!failure.stored || !failure.computed))
             broken("a wrong value shows both values");
+        if (signature && (failure.stored || failure.computed || !failure.storedAt))
+            broken("a signature shows where it stands, no values");
+        if (failure.fault == kvarnol::Me7Fault::UnusableKey && !signature)
+            broken("only a signature has a key");
         if (failure.stored &&
             (!failure.storedAt || *failure.storedAt < 1 || *failure.storedAt + 3 > size))
             broken("a stored value shown stands in the file, where the report says");

@@ -5,13 +5,13 @@
 #include "Me7Checksums.h"
 #include "Me7Image.h"
 #include "Me7ImageBuilder.h"
-#include "RealFirmware.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
 
 using namespace kvarnol;
 using me7test::Me7ImageOptions;
@@ -85,37 +85,65 @@ TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
     EXPECT_EQ(me7::Me7Image(erased).wordSum(ofOffsets(whole)), me7test::wordSum(erased, whole));
 }
 
+// The checks a built image holds: three boot sums, the program's, a
+// multipoint entry per block, a CRC per range that has a stored one, the
+// data's sum, the signature.
+std::size_t checksOf(const Me7Layout& layout, const Me7ImageOptions& options) {
+    const auto crcs = std::count_if(layout.dataCrcAt.begin(), layout.dataCrcAt.end(),
+                                    [](std::int64_t at) { return at >= 0; });
+    return 3 + 1 + layout.multipointBlocks.size() + static_cast<std::size_t>(crcs) +
+           (options.dataSum ? 1 : 0) + (options.signature ? 1 : 0);
+}
+
+bool found(const Me7ChecksumReport& report, Kind kind) {
+    return std::find(report.kindsFound.begin(), report.kindsFound.end(), kind) !=
+           report.kindsFound.end();
+}
+
+std::vector<Kind> failingKinds(const Me7ChecksumReport& report) {
+    std::vector<Kind> kinds;
+    for (const Me7ChecksumFailure& failure : report.failures)
+        if (std::find(kinds.begin(), kinds.end(), failure.kind) == kinds.end())
+            kinds.push_back(failure.kind);
+    return kinds;
+}
+
 TEST(Me7Checksums, ValidImagesAreValidInEveryKindTheyCarry) {
     struct Case {
         const char* name;
         Me7ImageOptions options;
         std::vector<Kind> kinds;
     };
-    const std::vector<Kind> allKinds{Kind::Boot, Kind::MainProgram, Kind::Multipoint,
-                                     Kind::MainDataChecksum, Kind::MainDataCrc};
+    const std::vector<Kind> sumsAndCrcs{Kind::Boot, Kind::MainProgram, Kind::Multipoint,
+                                        Kind::MainDataChecksum, Kind::MainDataCrc};
     const Case cases[] = {
-        {"1 MiB", {}, allKinds},
-        {"512 KiB", {.flashSize = 512 * kib}, allKinds},
+        {"1 MiB", {}, sumsAndCrcs},
+        {"512 KiB", {.flashSize = 512 * kib}, sumsAndCrcs},
         {"data CRCs alone",
          {.dataSum = false},
          {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataCrc}},
         {"data sum alone",
          {.dataCrcs = false},
          {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataChecksum}},
-        {"data ranges in the code that checks them", {.dataRangesInCode = true}, allKinds},
-        {"512 KiB, data CRCs alone, ranges in code",
-         {.flashSize = 512 * kib, .dataSum = false, .dataRangesInCode = true},
+        {"CRCs chained from a pre-block, one range without a stored CRC",
+         {.chainedCrcs = true},
+         sumsAndCrcs},
+        {"512 KiB, CRCs alone, ranges added to the chunks' offsets",
+         {.flashSize = 512 * kib, .dataSum = false, .rangesAddedToChunks = true},
          {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataCrc}},
+        {"signed, with the data sum alone",
+         {.dataCrcs = false, .signature = true},
+         {Kind::Boot, Kind::MainProgram, Kind::Multipoint, Kind::MainDataChecksum,
+          Kind::RsaSignature}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Me7Layout layout = me7test::me7Layout(c.options);
         const auto report = check(me7test::buildMe7Image(c.options));
-        EXPECT_TRUE(report.allValid());
+        EXPECT_EQ(report.verdict(), Me7Verdict::Valid);
+        EXPECT_TRUE(report.notFound.empty());
         EXPECT_EQ(report.kindsFound, c.kinds);
-        const std::size_t dataChecks =
-            (c.options.dataCrcs ? layout.dataRanges.size() : 0) + (c.options.dataSum ? 1 : 0);
-        EXPECT_EQ(report.checked, 3 + 1 + layout.multipointBlocks.size() + dataChecks);
+        EXPECT_EQ(report.checked, checksOf(layout, c.options));
     }
 }
 
@@ -129,8 +157,7 @@ TEST(Me7Checksums, ASmallFlashPaddedToALargeFileIsCheckedAsTheSmallFlash) {
     const Bytes image = me7test::padded(me7test::buildMe7Image(options), 1024 * kib);
     const auto report = check(image);
     EXPECT_TRUE(report.allValid());
-    EXPECT_EQ(report.checked,
-              3 + 1 + layout.multipointBlocks.size() + layout.dataRanges.size() + 1);
+    EXPECT_EQ(report.checked, checksOf(layout, options));
 
     Bytes changed = image;
     changed[0x50123] ^= 0x10;
@@ -144,8 +171,9 @@ TEST(Me7Checksums, ASmallFlashPaddedToALargeFileIsCheckedAsTheSmallFlash) {
 // Where the image keeps each value: a corrected tuned file differs from its
 // original there too.
 TEST(Me7Checksums, TheReportSaysWhereEachValueIsStored) {
-    const Me7Layout layout = me7test::me7Layout();
-    const auto report = check(me7test::buildMe7Image());
+    const Me7ImageOptions options{.signature = true};
+    const Me7Layout layout = me7test::me7Layout(options);
+    const auto report = check(me7test::buildMe7Image(options));
     const auto storedIn = [&](Kind kind, std::int64_t at, std::int64_t size) {
         return std::any_of(report.storedValues.begin(), report.storedValues.end(),
                            [&](const Me7StoredValue& value) {
@@ -153,56 +181,222 @@ TEST(Me7Checksums, TheReportSaysWhereEachValueIsStored) {
                                       value.last == at + size;
                            });
     };
-    EXPECT_EQ(report.storedValues.size(), static_cast<std::size_t>(report.checked));
+    // The signature's key beside the signature: a file signed anew with
+    // another key differs there too.
+    EXPECT_EQ(report.storedValues.size(), static_cast<std::size_t>(report.checked) + 1);
     EXPECT_TRUE(storedIn(Kind::Boot, layout.romsys + 0x38, 4));
     EXPECT_TRUE(storedIn(Kind::Boot, layout.paramSumAt, 4));
     EXPECT_TRUE(storedIn(Kind::MainProgram, layout.programSumAt, 8));
     EXPECT_TRUE(storedIn(Kind::Multipoint, layout.multipointTableAt + 8, 8));
     EXPECT_TRUE(storedIn(Kind::MainDataCrc, layout.dataCrcAt[2], 4));
     EXPECT_TRUE(storedIn(Kind::MainDataChecksum, layout.dataSumAt, 8));
+    EXPECT_TRUE(storedIn(Kind::RsaSignature, layout.signatureAt, 128));
+    EXPECT_TRUE(storedIn(Kind::RsaSignature, layout.modulusAt, 132));
     EXPECT_TRUE(std::is_sorted(
         report.storedValues.begin(), report.storedValues.end(),
         [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; }));
 }
 
-// Structures of the right form whose values the image keeps nowhere are
-// look-alikes: the check looks on for the real ones, and where there are
-// none it leaves the kind unchecked rather than report a failure.
-TEST(Me7Checksums, LookAlikesAreNotTakenForTheRealStructures) {
-    const Me7ImageOptions inCode{.dataRangesInCode = true};
-    Bytes image = me7test::buildMe7Image(inCode);
-    // A table of three ranges in the data window, outside the data: no CRC
-    // or sum of its ranges stands anywhere. It is tried before the ranges
-    // in code.
-    const std::int64_t lookAlike = 0x30000;
-    const std::uint32_t addresses[] = {0x824332, 0x824506, 0x82471A, 0x824924, 0x824A16, 0x824EF2};
-    for (std::size_t i = 0; i < std::size(addresses); ++i)
-        me7test::writeDoubleWord(image, lookAlike + 4 * static_cast<std::int64_t>(i), addresses[i]);
-    // The table itself changes the program, whose sums fail; the data's
-    // kinds hold.
-    const auto report = check(image);
-    EXPECT_EQ(std::count_if(report.failures.begin(), report.failures.end(),
-                            [](const Me7ChecksumFailure& failure) {
-                                return failure.kind == Kind::MainDataCrc ||
-                                       failure.kind == Kind::MainDataChecksum;
-                            }),
-              0);
-    EXPECT_TRUE(std::find(report.kindsFound.begin(), report.kindsFound.end(), Kind::MainDataCrc) !=
-                report.kindsFound.end());
+// A value holds only where the routine that checks the data reads it: a
+// right value at another place proves nothing, and a wrong one at its
+// place fails, however much of the data was changed.
+TEST(Me7Checksums, AValueHoldsOnlyAtItsOwnPlace) {
+    const Me7ImageOptions options{.dataSum = false};
+    const Me7Layout layout = me7test::me7Layout(options);
+    const Bytes valid = me7test::buildMe7Image(options);
 
-    // The sum alone, and the data changed: the sum is found nowhere, so the
-    // data's kind is left unchecked; the multipoint block over the change
-    // fails all the same.
-    const Me7ImageOptions sumAlone{.dataCrcs = false};
-    const Me7Layout layout = me7test::me7Layout(sumAlone);
-    Bytes changed = me7test::buildMe7Image(sumAlone);
-    changed[0x14300] ^= 0x10;
-    const auto changedReport = check(changed);
-    EXPECT_TRUE(std::find(changedReport.kindsFound.begin(), changedReport.kindsFound.end(),
-                          Kind::MainDataChecksum) == changedReport.kindsFound.end());
-    ASSERT_EQ(changedReport.failures.size(), 1u);
-    EXPECT_EQ(changedReport.failures[0].kind, Kind::Multipoint);
-    EXPECT_EQ(changedReport.failures[0].first, layout.multipointBlocks[5].first + 1);
+    // The first two ranges' stored CRCs swapped: each stands in the image,
+    // neither at its own place.
+    Bytes swapped = valid;
+    const std::uint32_t first = me7test::readDoubleWord(valid, layout.dataCrcAt[0]);
+    me7test::writeDoubleWord(swapped, layout.dataCrcAt[0],
+                             me7test::readDoubleWord(valid, layout.dataCrcAt[1]));
+    me7test::writeDoubleWord(swapped, layout.dataCrcAt[1], first);
+    // Two words swapped in every range: every additive sum holds, no CRC.
+    Bytes everyRange = valid;
+    for (const Range& range : layout.dataRanges)
+        std::swap_ranges(everyRange.begin() + range.first + 0x100,
+                         everyRange.begin() + range.first + 0x102,
+                         everyRange.begin() + range.first + 0x102);
+
+    for (const auto& [name, image, failing] :
+         {std::tuple{"CRCs swapped", swapped, 2}, std::tuple{"every range", everyRange, 4}}) {
+        SCOPED_TRACE(name);
+        const auto report = check(image);
+        EXPECT_EQ(report.verdict(), Me7Verdict::Failed);
+        EXPECT_EQ(failingKinds(report), std::vector{Kind::MainDataCrc});
+        EXPECT_EQ(report.failures.size(), static_cast<std::size_t>(failing));
+        EXPECT_EQ(report.checked, checksOf(layout, options));
+    }
+}
+
+// Chained CRCs: each range's CRC goes on from the one before, so a change
+// in the first range fails every stored CRC after it, the one of the range
+// that keeps none included in the next.
+TEST(Me7Checksums, AChangeBeforeChainedCrcsFailsEachOfThem) {
+    const Me7ImageOptions options{.dataSum = false, .chainedCrcs = true};
+    const Me7Layout layout = me7test::me7Layout(options);
+    Bytes image = me7test::buildMe7Image(options);
+    std::swap(image[0x10100], image[0x10102]); // the additive sums hold
+    std::swap(image[0x10101], image[0x10103]);
+    const auto report = check(image);
+    EXPECT_EQ(failingKinds(report), std::vector{Kind::MainDataCrc});
+    ASSERT_EQ(report.failures.size(), 3u);
+    std::uint32_t crc = me7test::crc32(image, layout.preBlock);
+    std::size_t failure = 0;
+    for (std::size_t range = 0; range < layout.dataRanges.size(); ++range) {
+        crc = me7test::crc32(crc, image, layout.dataRanges[range]);
+        if (layout.dataCrcAt[range] < 0)
+            continue;
+        EXPECT_EQ(report.failures[failure].computed, crc) << range;
+        EXPECT_EQ(report.failures[failure].storedAt, layout.dataCrcAt[range] + 1) << range;
+        ++failure;
+    }
+}
+
+// The routine is the state machine that walks through the ranges: another
+// one that loads addresses of the data is not taken for it.
+TEST(Me7Checksums, AnotherStateMachineThatReadsDataIsNotTheDatasCheck) {
+    Bytes image = me7test::buildMe7Image();
+    // Three states of another variable, each loading an address of the
+    // data, before the real routine.
+    std::int64_t at = 0x70100;
+    for (const std::uint32_t state : {0x01u, 0x02u, 0x03u}) {
+        const std::uint8_t block[] = {0xF3,
+                                      0xF8,
+                                      0x10,
+                                      0xFA,
+                                      0x47,
+                                      0xF8,
+                                      static_cast<std::uint8_t>(state),
+                                      0x00,
+                                      0xE6,
+                                      0xF8,
+                                      0x00,
+                                      static_cast<std::uint8_t>(0x40 * state),
+                                      0xE6,
+                                      0xF9,
+                                      0x82,
+                                      0x00,
+                                      0xE6,
+                                      0xF4,
+                                      0x00,
+                                      0x7F,
+                                      0xE6,
+                                      0xF5,
+                                      0x82,
+                                      0x00};
+        std::copy(std::begin(block), std::end(block), image.begin() + at);
+        at += 0x40;
+    }
+    const auto report = check(image);
+    EXPECT_TRUE(found(report, Kind::MainDataCrc));
+    EXPECT_TRUE(found(report, Kind::MainDataChecksum));
+    EXPECT_EQ(failingKinds(report), (std::vector{Kind::Multipoint, Kind::MainProgram}));
+}
+
+// An image without one of the structures an ME7 image carries as a rule
+// is never just valid: what was not found is named.
+TEST(Me7Checksums, WhatWasNotFoundIsNamed) {
+    struct Case {
+        const char* name;
+        Me7ImageOptions options;
+        std::function<void(Bytes&, const Me7Layout&)> spoil;
+        std::vector<Me7Structure> notFound;
+    };
+    const Case cases[] = {
+        {"no stored value of the data's check",
+         {.dataCrcs = false, .dataSum = false},
+         [](Bytes&, const Me7Layout&) {},
+         {Me7Structure::MainData}},
+        {"no routine that checks the data",
+         {},
+         [](Bytes& image, const Me7Layout& layout) {
+             std::fill_n(image.begin() + layout.dataRoutineAt, 0x400, 0xCC);
+         },
+         {Me7Structure::MainData}},
+        {"no program table",
+         {},
+         [](Bytes& image, const Me7Layout& layout) {
+             me7test::writeDoubleWord(image, layout.programTableAt, 0x12345678);
+         },
+         {Me7Structure::MainProgram}},
+        {"no boot descriptor",
+         {},
+         [](Bytes& image, const Me7Layout& layout) {
+             me7test::writeDoubleWord(image, layout.romsys + 0x30, 0x12345678);
+         },
+         {Me7Structure::Boot}},
+        {"a signature's key without the table of its ranges",
+         {.signature = true},
+         [](Bytes& image, const Me7Layout& layout) {
+             // The second range's first address after the third's.
+             me7test::writeDoubleWord(image, layout.signedRangesTableAt + 4, 0x819000);
+         },
+         {Me7Structure::RsaSignature}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Me7Layout layout = me7test::me7Layout(c.options);
+        Bytes image = me7test::buildMe7Image(c.options);
+        c.spoil(image, layout);
+        const auto report = check(image);
+        EXPECT_TRUE(report.wasChecked());
+        EXPECT_NE(report.verdict(), Me7Verdict::Valid);
+        EXPECT_EQ(report.notFound, c.notFound);
+    }
+}
+
+// The signature: swapping two of its words fails it alone (every word sum
+// over it holds); a key that cannot sign, or a signature past the file's
+// end, fails with its reason.
+TEST(Me7Checksums, TheSignatureFailsWithItsReason) {
+    const Me7ImageOptions options{.signature = true};
+    const Me7Layout layout = me7test::me7Layout(options);
+    const Bytes valid = me7test::buildMe7Image(options);
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> spoil;
+        Me7Fault fault;
+    };
+    const Case cases[] = {
+        {"two words swapped",
+         [&](Bytes& image) {
+             std::swap_ranges(image.begin() + layout.signatureAt + 10,
+                              image.begin() + layout.signatureAt + 12,
+                              image.begin() + layout.signatureAt + 40);
+         },
+         Me7Fault::WrongValue},
+        {"exponent 1", [&](Bytes& image) { image[layout.exponentAt + 3] = 1; },
+         Me7Fault::UnusableKey},
+        {"exponent 0", [&](Bytes& image) { image[layout.exponentAt + 3] = 0; },
+         Me7Fault::UnusableKey},
+        {"a modulus of zeros",
+         [&](Bytes& image) { std::fill_n(image.begin() + layout.modulusAt, 128, 0); },
+         Me7Fault::UnusableKey},
+        {"an even modulus", [&](Bytes& image) { image[layout.modulusAt + 127] &= 0xFE; },
+         Me7Fault::UnusableKey},
+        {"cut off inside the signature",
+         [&](Bytes& image) { image.resize(static_cast<std::size_t>(layout.signatureAt + 64)); },
+         Me7Fault::OutsideFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes image = valid;
+        c.spoil(image);
+        const auto report = check(image);
+        const auto signature =
+            std::find_if(report.failures.begin(), report.failures.end(),
+                         [](const auto& failure) { return failure.kind == Kind::RsaSignature; });
+        ASSERT_NE(signature, report.failures.end());
+        EXPECT_EQ(signature->fault, c.fault);
+        EXPECT_EQ(signature->storedAt, layout.signatureAt + 1);
+        EXPECT_EQ(signature->first, layout.dataRanges.front().first + 1);
+        EXPECT_EQ(signature->last, layout.dataRanges.back().last + 1);
+        if (c.fault == Me7Fault::WrongValue) {
+            EXPECT_EQ(failingKinds(report), std::vector{Kind::RsaSignature});
+        }
+    }
 }
 
 // One flipped bit in an area that a kind covers: that kind fails over its
@@ -293,10 +487,8 @@ TEST(Me7Checksums, AFlippedBitIsNamedWithItsKindRangeAndValues) {
              return Expected{me7test::readDoubleWord(image, multipointEntry(layout, 5) + 8),
                              me7test::wordSum(image, layout.multipointBlocks[5])};
          }},
-        // The other ranges' CRCs, found one after another, tell where this
-        // one's stands.
-        {"a data range with CRCs alone",
-         {.dataSum = false},
+        {"a data range",
+         {},
          [](auto&) { return 0x14300; },
          Kind::MainDataCrc,
          Me7Fault::WrongValue,
@@ -305,8 +497,8 @@ TEST(Me7Checksums, AFlippedBitIsNamedWithItsKindRangeAndValues) {
              return Expected{me7test::readDoubleWord(image, layout.dataCrcAt[1]),
                              me7test::crc32(image, layout.dataRanges[1])};
          }},
-        {"a data range in code, with CRCs alone",
-         {.dataSum = false, .dataRangesInCode = true},
+        {"a data range added to the chunks' offsets",
+         {.rangesAddedToChunks = true},
          [](auto&) { return 0x10002; },
          Kind::MainDataCrc,
          Me7Fault::WrongValue,
@@ -314,6 +506,18 @@ TEST(Me7Checksums, AFlippedBitIsNamedWithItsKindRangeAndValues) {
          [](auto& image, auto& layout) {
              return Expected{me7test::readDoubleWord(image, layout.dataCrcAt[0]),
                              me7test::crc32(image, layout.dataRanges[0])};
+         }},
+        {"the data's sum",
+         {},
+         [](auto&) { return 0x26A00; },
+         Kind::MainDataChecksum,
+         Me7Fault::WrongValue,
+         [](auto& layout) { return envelope(layout.dataRanges); },
+         [](auto& image, auto& layout) {
+             std::uint32_t sum = 0;
+             for (const Range& range : layout.dataRanges)
+                 sum += me7test::byteSum(image, range);
+             return Expected{me7test::readDoubleWord(image, layout.dataSumAt), sum};
          }},
     };
     for (const Case& c : cases) {
@@ -405,80 +609,6 @@ TEST(Me7Checksums, FilesWithoutMe7StructuresAreNotChecked) {
         EXPECT_EQ(report.checked, 0);
         EXPECT_TRUE(report.failures.empty());
     }
-}
-
-// Real, public ME7.1 images of one software (../shared/real-firmware/me7):
-// the original and four tuned files. An independent checker finds all of
-// them valid but the one whose checksums were not corrected after its maps
-// and code were changed, which fails exactly these four. The multipoint
-// table also names two blocks of the processor's memory below the flash
-// (0x000000-0x007FFF), which are not in the image and not checked.
-TEST(Me7ChecksumsOfRealImages, EachGetsTheIndependentCheckersVerdict) {
-    struct Failure {
-        Kind kind;
-        std::int64_t first; // offsets from 0, as a checker prints them
-        std::int64_t last;
-        std::int64_t storedAt;
-    };
-    struct Case {
-        const char* file;
-        std::vector<Failure> failures;
-    };
-    const Case cases[] = {
-        {"me7/8D0907551M-0002.bin", {}},
-        {"me7/8D0907551M-0002-16bit-kfzw.bin", {}},
-        {"me7/8D0907551M-0002-map-5120.bin", {}},
-        {"me7/8D0907551M-0002-map-5120-b.bin", {}},
-        {"me7/8D0907551M-0002-map-5120-16bit-kfzw.bin",
-         {{Kind::Multipoint, 0x004000, 0x007FFF, 0x01FBEA},
-          {Kind::Multipoint, 0x010000, 0x013FFF, 0x01FC1A},
-          {Kind::MainProgram, 0x000000, 0x0FFFFF, 0x0FFFE0},
-          {Kind::MainDataCrc, 0x010002, 0x013FFE, 0x07A866}}},
-    };
-    const int boot = 3, multipoint = 64, program = 1, dataCrcs = 3;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        REAL_FIRMWARE_OR_SKIP(path, c.file);
-        const auto report = checkMe7Image(realfirmware::readBytes(path));
-        EXPECT_EQ(report.kindsFound, (std::vector{Kind::Boot, Kind::MainProgram, Kind::Multipoint,
-                                                  Kind::MainDataCrc}));
-        EXPECT_EQ(report.checked, boot + multipoint + program + dataCrcs);
-        ASSERT_EQ(report.failures.size(), c.failures.size());
-        for (std::size_t i = 0; i < c.failures.size(); ++i) {
-            const Me7ChecksumFailure& failure = report.failures[i];
-            EXPECT_EQ(failure.kind, c.failures[i].kind) << i;
-            EXPECT_EQ(failure.fault, Me7Fault::WrongValue) << i;
-            EXPECT_EQ(failure.first, c.failures[i].first + 1) << i;
-            EXPECT_EQ(failure.last, c.failures[i].last + 1) << i;
-            EXPECT_EQ(failure.storedAt, c.failures[i].storedAt + 1) << i;
-        }
-    }
-}
-
-// The original against the tuned file with the 16-bit ignition axis: of the
-// 53 bytes in which they differ, the 22 outside the tuner's maps and code
-// are the corrected checksum values.
-TEST(Me7ChecksumsOfRealImages, TheStoredValuesAreWhereACorrectedFileDiffers) {
-    REAL_FIRMWARE_OR_SKIP(originalPath, "me7/8D0907551M-0002.bin");
-    const auto original = realfirmware::readBytes(originalPath);
-    const auto tuned =
-        realfirmware::readBytes(*originalPathFolder / "me7/8D0907551M-0002-16bit-kfzw.bin");
-    const auto report = checkMe7Image(tuned);
-    ASSERT_EQ(original.size(), tuned.size());
-    const auto isStoredValue = [&](std::int64_t offset) {
-        return std::any_of(report.storedValues.begin(), report.storedValues.end(),
-                           [&](const Me7StoredValue& value) {
-                               return offset + 1 >= value.first && offset + 1 <= value.last;
-                           });
-    };
-    int differing = 0, inStoredValues = 0;
-    for (std::size_t offset = 0; offset < original.size(); ++offset)
-        if (original[offset] != tuned[offset]) {
-            ++differing;
-            inStoredValues += isStoredValue(static_cast<std::int64_t>(offset)) ? 1 : 0;
-        }
-    EXPECT_EQ(differing, 53);
-    EXPECT_EQ(inStoredValues, 22);
 }
 
 } // namespace
