@@ -6,19 +6,31 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+
+#include <sched.h>
 #include <unistd.h>
 
 namespace kvarnol::cli {
 
 namespace {
 
-// Each file is scanned by one thread; more than a few threads only fight
-// over the disk. A single file is scanned on the calling thread: starting
-// threads would take longer than many a scan.
+// The processors this process may run on: those of its affinity, which a
+// container or `taskset` may make fewer than the machine's.
+unsigned processorsToRunOn() {
+    cpu_set_t processors;
+    if (::sched_getaffinity(0, sizeof processors, &processors) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&processors));
+    return std::thread::hardware_concurrency();
+}
+
+// Each file is scanned by one thread, a thread per processor the process
+// may run on: more would only take turns on them, and more than a few only
+// fight over the disk. A single file is scanned on the calling thread:
+// starting threads would take longer than many a scan.
 unsigned scanningThreads(const BatchOptions& options) {
     if (options.arguments.size() == 1 && !options.walk.recursive)
         return 0;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(processorsToRunOn(), 1u, 8u);
 }
 
 FileReport identifyItem(const WalkItem& item, const IdentifyOptions& options) {
