@@ -107,8 +107,7 @@ FileIdentity identityOf(const FileReport& report) {
             identity.lines.push_back(identification.match.text);
     }
     identity.numbers = report.numbers;
-    if (report.checksums.wasChecked())
-        identity.checksumsValid = report.checksums.allValid();
+    identity.checksums = report.checksums.verdict();
     return identity;
 }
 
@@ -140,13 +139,13 @@ std::string_view partName(IdentityPart part) {
 std::string verdictText(const IdentityVerdict& verdict) {
     constexpr std::string_view checksumsFail = "the tuned file's checksums fail";
     if (verdict.differing.empty())
-        return verdict.tunedChecksumsFail
+        return verdict.tunedChecksumsFail()
                    ? "The identifications agree, but " + std::string(checksumsFail) + "."
                    : "The identifications agree.";
     std::string text = "The identifications differ: ";
     for (std::size_t i = 0; i < verdict.differing.size(); ++i)
         text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
-    if (verdict.tunedChecksumsFail)
+    if (verdict.tunedChecksumsFail())
         text += "; " + std::string(checksumsFail);
     return text + ".";
 }

@@ -17,8 +17,7 @@ FileIdentity identityOf(const PanelFindings& findings) {
     identity.lines = findings.lines;
     if (findings.details) {
         identity.numbers = findings.details->numbers;
-        if (findings.details->checksums.wasChecked())
-            identity.checksumsValid = findings.details->checksums.allValid();
+        identity.checksums = findings.details->checksums.verdict();
     }
     return identity;
 }
@@ -31,13 +30,13 @@ std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state) {
 
 std::string verdictText(const IdentityVerdict& verdict) {
     if (verdict.differing.empty())
-        return verdict.tunedChecksumsFail
+        return verdict.tunedChecksumsFail()
                    ? "Identifikace se shodují, ale " + std::string(checksumsFail) + "."
                    : "Identifikace se shodují.";
     std::string text = "Identifikace se liší: ";
     for (std::size_t i = 0; i < verdict.differing.size(); ++i)
         text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
-    if (verdict.tunedChecksumsFail)
+    if (verdict.tunedChecksumsFail())
         text += "; " + std::string(checksumsFail);
     return text + ".";
 }

@@ -8,6 +8,7 @@
 namespace {
 
 using kvarnol::IdentityPart;
+using kvarnol::Me7Verdict;
 
 // A failing checksum is said apart from what differs, never as a
 // difference.
@@ -17,10 +18,11 @@ TEST(Verdict, SaysFailingChecksumsApartFromWhatDiffers) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {{{}, false}, "Identifikace se shodují."},
-        {{{IdentityPart::Software}, false}, "Identifikace se liší: SW."},
-        {{{}, true}, "Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."},
-        {{{IdentityPart::Type, IdentityPart::Software}, true},
+        {{{}, Me7Verdict::Valid}, "Identifikace se shodují."},
+        {{{IdentityPart::Software}, Me7Verdict::Valid}, "Identifikace se liší: SW."},
+        {{{}, Me7Verdict::Failed},
+         "Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."},
+        {{{IdentityPart::Type, IdentityPart::Software}, Me7Verdict::Failed},
          "Identifikace se liší: typ, SW; kontrolní součty souboru 2 jsou chybné."},
     };
     for (const Case& c : cases)
