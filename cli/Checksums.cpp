@@ -27,8 +27,64 @@ std::string_view faultId(Me7Fault fault) {
     return {};
 }
 
+// What a person calls each structure that may be missing.
+std::string_view structureName(Me7Structure structure) {
+    switch (structure) {
+    case Me7Structure::Boot:
+        return "boot sector sums";
+    case Me7Structure::Multipoint:
+        return "multipoint table";
+    case Me7Structure::MainProgram:
+        return "main program sum";
+    case Me7Structure::MainData:
+        return "main data CRC or sum";
+    case Me7Structure::RsaSignature:
+        break;
+    }
+    return "RSA signature";
+}
+
+// "; not found: main data CRC or sum, RSA signature", or nothing.
+std::string notFoundText(const Me7ChecksumReport& report) {
+    std::string text;
+    for (const Me7Structure structure : report.notFound)
+        text += std::string(text.empty() ? "; not found: " : ", ") +
+                std::string(structureName(structure));
+    return text;
+}
+
 std::string valueOrWhyNot(const std::optional<std::uint32_t>& value, std::string_view whyNot) {
     return value ? hexValue(*value) : std::string(whyNot);
+}
+
+// " at 0x0AB6A0", or nothing where the image does not tell.
+std::string storedAtText(const Me7ChecksumFailure& failure) {
+    return failure.storedAt ? " at " + hexOffset(*failure.storedAt - 1) : std::string();
+}
+
+// A sum's or a CRC's fault and its values.
+std::string sumFailureText(const Me7ChecksumFailure& failure) {
+    std::string text;
+    if (failure.fault == Me7Fault::OutsideFile)
+        text += "past the end of the file  ";
+    else if (failure.fault == Me7Fault::BrokenComplement)
+        text += "its complement is wrong  ";
+    return text + "stored " + valueOrWhyNot(failure.stored, "none") + storedAtText(failure) +
+           "  computed " + valueOrWhyNot(failure.computed, "none");
+}
+
+// The signature's 128 bytes are not shown; what is wrong with it is.
+std::string signatureFailureText(const Me7ChecksumFailure& failure) {
+    switch (failure.fault) {
+    case Me7Fault::UnusableKey:
+        return "its key cannot sign";
+    case Me7Fault::OutsideFile:
+        return "past the end of the file";
+    case Me7Fault::WrongValue:
+    case Me7Fault::BrokenComplement:
+        break;
+    }
+    return "the signature" + storedAtText(failure) + " does not sign the data's MD5";
 }
 
 } // namespace
@@ -37,26 +93,22 @@ std::string checksumSummary(const Me7ChecksumReport& report) {
     if (!report.wasChecked())
         return {};
     const std::string checked = std::to_string(report.checked);
-    if (report.failures.empty())
-        return "ME7: " + checked + " checked, all valid";
-    return "ME7: " + std::to_string(report.failures.size()) + " of " + checked + " fail";
+    const std::string notFound = notFoundText(report);
+    if (!report.failures.empty())
+        return "ME7: " + std::to_string(report.failures.size()) + " of " + checked + " fail" +
+               notFound;
+    return "ME7: " + checked + " checked, " + (notFound.empty() ? "all valid" : "none fails") +
+           notFound;
 }
 
 std::vector<std::string> checksumFailureLines(const Me7ChecksumReport& report) {
     std::vector<std::string> lines;
-    for (const Me7ChecksumFailure& failure : report.failures) {
-        std::string line = std::string(me7ChecksumKindId(failure.kind)) + "  " +
-                           hexRange({failure.first, failure.last});
-        if (failure.fault == Me7Fault::OutsideFile)
-            line += "  past the end of the file";
-        else if (failure.fault == Me7Fault::BrokenComplement)
-            line += "  its complement is wrong";
-        line += "  stored " + valueOrWhyNot(failure.stored, "none");
-        if (failure.storedAt)
-            line += " at " + hexOffset(*failure.storedAt - 1);
-        line += "  computed " + valueOrWhyNot(failure.computed, "none");
-        lines.push_back(std::move(line));
-    }
+    for (const Me7ChecksumFailure& failure : report.failures)
+        lines.push_back(std::string(me7ChecksumKindId(failure.kind)) + "  " +
+                        hexRange({failure.first, failure.last}) + "  " +
+                        (failure.kind == Me7ChecksumKind::RsaSignature
+                             ? signatureFailureText(failure)
+                             : sumFailureText(failure)));
     return lines;
 }
 
@@ -71,6 +123,9 @@ nlohmann::ordered_json checksumsJson(const Me7ChecksumReport& report) {
         object["kinds"].push_back(me7ChecksumKindId(kind));
     object["checked"] = report.checked;
     object["errors"] = report.failures.size();
+    object["not_found"] = ordered_json::array();
+    for (const Me7Structure structure : report.notFound)
+        object["not_found"].push_back(me7StructureId(structure));
     object["failed"] = ordered_json::array();
     for (const Me7ChecksumFailure& failure : report.failures) {
         ordered_json item;
@@ -84,6 +139,20 @@ nlohmann::ordered_json checksumsJson(const Me7ChecksumReport& report) {
         object["failed"].push_back(std::move(item));
     }
     return object;
+}
+
+std::string_view checksumVerdictId(Me7Verdict verdict) {
+    switch (verdict) {
+    case Me7Verdict::Valid:
+        return "valid";
+    case Me7Verdict::Incomplete:
+        return "incomplete";
+    case Me7Verdict::Failed:
+        return "failed";
+    case Me7Verdict::NotChecked:
+        break;
+    }
+    return "not-checked";
 }
 
 } // namespace kvarnol::cli

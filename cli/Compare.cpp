@@ -107,8 +107,7 @@ FileIdentity identityOf(const FileReport& report) {
             identity.lines.push_back(identification.match.text);
     }
     identity.numbers = report.numbers;
-    if (report.checksums.wasChecked())
-        identity.checksumsValid = report.checksums.allValid();
+    identity.checksums = report.checksums.verdict();
     return identity;
 }
 
@@ -132,22 +131,37 @@ std::string_view partName(IdentityPart part) {
     return "version";
 }
 
+// What the tuned file's checksums add to the verdict; nothing where they
+// hold.
+std::string_view checksumsClause(Me7Verdict checksums) {
+    switch (checksums) {
+    case Me7Verdict::Failed:
+        return "the tuned file's checksums fail";
+    case Me7Verdict::NotChecked:
+        return "the tuned file's checksums were not checked";
+    case Me7Verdict::Incomplete:
+        return "not all of the tuned file's checksums were checked";
+    case Me7Verdict::Valid:
+        break;
+    }
+    return {};
+}
+
 // "The identifications agree." or "The identifications differ: " and what
-// differs; a failing checksum, which is no difference of identification,
-// after it: "The identifications agree, but the tuned file's checksums
-// fail." or "The identifications differ: software number; the tuned file's
-// checksums fail."
+// differs; the tuned file's checksums, which are no difference of
+// identification, after it unless they hold: "The identifications agree,
+// but the tuned file's checksums fail." or "The identifications differ:
+// software number; the tuned file's checksums were not checked."
 std::string verdictText(const IdentityVerdict& verdict) {
-    constexpr std::string_view checksumsFail = "the tuned file's checksums fail";
+    const std::string checksums(checksumsClause(verdict.tunedChecksums));
     if (verdict.differing.empty())
-        return verdict.tunedChecksumsFail
-                   ? "The identifications agree, but " + std::string(checksumsFail) + "."
-                   : "The identifications agree.";
+        return checksums.empty() ? "The identifications agree."
+                                 : "The identifications agree, but " + checksums + ".";
     std::string text = "The identifications differ: ";
     for (std::size_t i = 0; i < verdict.differing.size(); ++i)
         text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
-    if (verdict.tunedChecksumsFail)
-        text += "; " + std::string(checksumsFail);
+    if (!checksums.empty())
+        text += "; " + checksums;
     return text + ".";
 }
 
@@ -196,13 +210,15 @@ private:
     std::size_t labelWidth_;
 };
 
-// "Checksums of the tuned file: ME7: 3 of 70 fail", and with the ranges
-// asked for each failing one under it; nothing for a file not checked.
+// "Checksums of the tuned file: ME7: 3 of 70 fail", or "...: not checked
+// (no check for this kind of file)", and with the ranges asked for each
+// failing one under it.
 void printChecksums(std::string_view side, const Me7ChecksumReport& report, std::ostream& out,
                     bool ranges) {
-    if (!report.wasChecked())
-        return;
-    out << "Checksums of the " << side << ": " << checksumSummary(report) << '\n';
+    out << "Checksums of the " << side << ": "
+        << (report.wasChecked() ? checksumSummary(report)
+                                : "not checked (no check for this kind of file)")
+        << '\n';
     if (ranges)
         for (const std::string& line : checksumFailureLines(report))
             out << "  " << line << '\n';
@@ -233,6 +249,14 @@ bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
            compareIdentities(identityOf(original), identityOf(tuned)).agree();
 }
 
+ExitStatus comparisonStatus(const FileReport& original, const FileReport& tuned,
+                            bool requireChecksums) {
+    const IdentityVerdict verdict = compareIdentities(identityOf(original), identityOf(tuned));
+    const bool checksumsAsRequired =
+        !requireChecksums || verdict.tunedChecksums == Me7Verdict::Valid;
+    return verdict.agree() && checksumsAsRequired ? Success : NotEverythingIdentified;
+}
+
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
                      bool toTerminal, bool checksumRanges) {
     const auto shown = [toTerminal](const std::string& path) {
@@ -247,16 +271,17 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
     ComparisonPrinter printer(out, labelWidth);
     for (const Row& row : rows)
         printer.print(row);
-    printChecksums("original", original.checksums, out, checksumRanges);
+    if (original.checksums.wasChecked())
+        printChecksums("original", original.checksums, out, checksumRanges);
+    // The tuned file's decide, so they are told also when nothing checked them.
     printChecksums("tuned file", tuned.checksums, out, checksumRanges);
     out << verdictText(compareIdentities(identityOf(original), identityOf(tuned))) << '\n';
 }
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
-                      const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
-                      bool everyRange, const std::optional<std::string>& mapsDefinition) {
+                      const IdentifyOptions& identify, const CompareOptions& options) {
     std::optional<ChangedMaps> maps;
-    if (mapsDefinition && !(maps = readDefinition(*mapsDefinition, std::cerr)))
+    if (options.mapsDefinition && !(maps = readDefinition(*options.mapsDefinition, std::cerr)))
         return UsageErrorOrFailure;
     // The items are compared in the bytes the comparison read where it
     // holds both files; larger files are read again for them.
@@ -267,19 +292,19 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
             compareItems(*maps, original, tuned);
         };
     const ComparedFiles compared =
-        identifyAndCompareFiles(originalPath, tunedPath, options, compareItemsOfHeldFiles);
+        identifyAndCompareFiles(originalPath, tunedPath, identify, compareItemsOfHeldFiles);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
-    const bool agree = identificationsAgree(original, tuned);
     bool failed = original.error || tuned.error;
     if (maps && !failed && !maps->changes)
         failed = !compareItemsOfFiles(*maps, originalPath, tunedPath, std::cerr);
     if (maps && maps->changes)
         maps->uncoveredWhat =
             whatDiffers(maps->changes->uncovered, compared.originalPlaces, compared.tunedPlaces);
-    if (format == OutputFormat::Json) {
+    if (options.format == OutputFormat::Json) {
         nlohmann::ordered_json object;
-        object["agree"] = agree;
+        object["agree"] = identificationsAgree(original, tuned);
+        object["tuned_checksums"] = checksumVerdictId(tuned.checksums.verdict());
         object["original"] = toJson(original, JsonShape::OneType);
         object["tuned"] = toJson(tuned, JsonShape::OneType);
         object["differences"] = toJson(compared.difference, compared.what);
@@ -291,17 +316,18 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
             if (report->error)
                 printError(*report, std::cerr, ::isatty(STDERR_FILENO) == 1);
     } else {
-        printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1, checksumRanges);
+        printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1,
+                        options.checksumRanges);
         if (compared.difference)
-            printDifference(*compared.difference, compared.what, std::cout, everyRange);
+            printDifference(*compared.difference, compared.what, std::cout, options.everyRange);
         if (maps)
-            printChangedMaps(*maps, std::cout, everyRange);
+            printChangedMaps(*maps, std::cout, options.everyRange);
     }
     if (!standardOutputWritten())
         return UsageErrorOrFailure;
     if (failed)
         return UsageErrorOrFailure;
-    return agree ? Success : NotEverythingIdentified;
+    return comparisonStatus(original, tuned, options.requireChecksums);
 }
 
 } // namespace kvarnol::cli

@@ -13,31 +13,52 @@ namespace kvarnol::cli {
 // Whether the identifications of two files agree: the same type and the
 // same identification lines in the same order, or neither file yielded; and
 // the same numbers (a number that one file has and the other has not
-// differs); and the tuned file's checksums hold, unless it was not checked.
+// differs); and none of the tuned file's checksums fails (checksums not
+// checked, or not all of them, fail not).
 bool identificationsAgree(const FileReport& original, const FileReport& tuned);
+
+// The exit status of comparing two files that were both read: Success when
+// their identifications agree and no checksum of the tuned file fails, and
+// with `requireChecksums` only when also every checksum of it was found and
+// holds; otherwise NotEverythingIdentified.
+ExitStatus comparisonStatus(const FileReport& original, const FileReport& tuned,
+                            bool requireChecksums);
 
 // For a person: both sides line by line, the type, the identification lines
 // and the numbers that either file has, each line that differs marked with
 // "!" and both of its texts one above the other, each text but the type's
 // with a caret under each of its characters that the other text has not, or
 // has differently (as compareLine() aligns them); last the verdict, naming
-// what differs and whether the tuned file's checksums fail. Each file's
-// checksums, when it was checked, come before it, with `checksumRanges`
-// each failing one's range.
+// what differs and whether the tuned file's checksums fail or were not all
+// checked. The original's checksums, when it was checked, and the tuned
+// file's, checked or not, come before it, with `checksumRanges` each
+// failing one's range.
 // `toTerminal`: file names are shown as nameForTerminal() says.
 void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
                      bool toTerminal, bool checksumRanges);
 
+// What runCompare() prints, and when it is content.
+struct CompareOptions {
+    OutputFormat format = OutputFormat::Plain;
+    bool checksumRanges = false; // each failing checksum's range, in plain text
+    bool everyRange = false;     // every range of differing bytes kept, not the first 20
+    // Exit status 1 also when the tuned file's checksums were not checked, or
+    // not all of them: only a file whose every checksum was found and holds
+    // passes.
+    bool requireChecksums = false;
+    // A map definition: also which of its items differ.
+    std::optional<std::string> mapsDefinition;
+};
+
 // Identifies both files and tells whether they agree, then where their bytes
-// differ (every range kept with `everyRange`), in plain text or (with
-// `format` Json) as {"agree", "original", "tuned", "differences"}. Each file
-// is read once for its identification and the comparison; an ME7 image once
-// more for its checksums, as identify() reads it. With `mapsDefinition`,
-// also which items of that map definition differ (ChangedMaps.h; "maps" in
-// JSON), both files read whole once more for it; a definition that cannot
-// be read ends the comparison before it starts.
+// differ, in plain text or (with format Json) as {"agree",
+// "tuned_checksums", "original", "tuned", "differences"}. Each file is read
+// once for its identification and the comparison; an ME7 image once more
+// for its checksums, as identify() reads it. With a map definition, also
+// which of its items differ (ChangedMaps.h; "maps" in JSON), both files read
+// whole once more for it; a definition that cannot be read ends the
+// comparison before it starts.
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
-                      const IdentifyOptions& options, OutputFormat format, bool checksumRanges,
-                      bool everyRange, const std::optional<std::string>& mapsDefinition = {});
+                      const IdentifyOptions& identify, const CompareOptions& options);
 
 } // namespace kvarnol::cli

@@ -129,9 +129,21 @@ private:
     JsonShape shape_;
 };
 
+// "main-data rsa-signature": the structures an ME7 image should carry that
+// were not found; beside 0 checksum errors, they say the check is
+// incomplete.
+std::string notFoundField(const Me7ChecksumReport& checksums) {
+    std::string field;
+    for (const Me7Structure structure : checksums.notFound)
+        field += (field.empty() ? "" : " ") + std::string(me7StructureId(structure));
+    return field;
+}
+
 // One record per identification (file, type, type id, the file's five
-// numbers, position, identification and, with evidence, its columns) under
-// a header record. Files that yield nothing give no record.
+// numbers, its checksums counted, position, identification and, with
+// evidence, its columns; last the checksum structures not found, which
+// came after the other columns) under a header record. Files that yield
+// nothing give no record.
 class CsvWriter : public ReportWriter {
 public:
     CsvWriter(std::ostream& out, std::ostream& errors, const OutputOptions& options)
@@ -144,6 +156,7 @@ public:
                       {"checksums_checked", "checksum_errors", "position", "identification"});
         if (evidence_)
             header.insert(header.end(), {"window_first", "window_last", "dump_first", "dump"});
+        header.emplace_back("checksums_not_found");
         writeCsvRecord(out_, header);
     }
 
@@ -174,6 +187,7 @@ private:
                           {std::to_string(match.windowFirst), std::to_string(match.windowLast),
                            std::to_string(evidence.dumpFirst), hexBytes(evidence.bytes)});
         }
+        fields.push_back(notFoundField(checksums));
         return fields;
     }
 

@@ -31,7 +31,8 @@ struct Options {
     bool compare = false; // the files are ORIGINAL and TUNED
     bool checksums = false;
     bool ranges = false;
-    std::string maps; // a map definition (XDF), with --compare
+    bool requireChecksums = false; // with --compare
+    std::string maps;              // a map definition (XDF), with --compare
     std::vector<std::string> files;
 };
 
@@ -66,7 +67,8 @@ public:
         const std::string indent(7, ' ');
         return "Usage: " + name + " [OPTIONS] FILE...\n" + indent + name +
                " --compare [--type TYPE] [--json] [--checksums] [--ranges]\n" + indent +
-               std::string(name.size() + 1, ' ') + "[--maps DEFINITION.xdf] ORIGINAL TUNED\n";
+               std::string(name.size() + 1, ' ') +
+               "[--require-checksums] [--maps DEFINITION.xdf] ORIGINAL TUNED\n";
     }
 
     std::string make_option_opts(const CLI::Option* option) const override {
@@ -97,9 +99,12 @@ constexpr const char* outputHelp = R"help(Output:
   TYPE, ..." and each type's lines under its name. A file that carries
   numbers then gives "  numbers  HW HARDWARE  SW SOFTWARE  PART  COMPONENT
   VERSION", absent ones left out, and a Bosch ME7 image the line
-  "  checksums  ME7: N checked, all valid" or "ME7: M of N fail" (with
-  --checksums or --context each failing one under it: its kind, its range
-  as hexadecimal offsets from 0, its stored and computed value). With
+  "  checksums  ME7: N checked, all valid" or "ME7: M of N fail", and where
+  a structure that such an image carries was not found, "ME7: N checked,
+  none fails; not found: main data CRC or sum" (with --checksums or
+  --context each failing one under it: its kind, its range as hexadecimal
+  offsets from 0, its stored and computed value; for the RSA signature what
+  is wrong with it). With
   --context, each identification is followed by its window's first and last
   byte and a hex dump around the marker. A file that cannot be read gives
   "FILE: error: MESSAGE" on standard error, and the next file is still done.
@@ -108,8 +113,9 @@ constexpr const char* outputHelp = R"help(Output:
      "identifications": [TEXT, ...], "positions": [POSITION, ...],
      "numbers": {"hardware", "software", "part", "component", "version"},
      "checksums": {"kind": "me7", "kinds": [...], "checked": N,
-       "errors": M, "failed": [{"kind", "fault", "first", "last", "stored",
-       "computed"}, ...]} or null when the file was not checked}
+       "errors": M, "not_found": [...], "failed": [{"kind", "fault",
+       "first", "last", "stored", "stored_at", "computed"}, ...]} or null
+       when the file was not checked}
   ID being the name --type takes; with --all {"file": FILE, "types":
   [{"type": TYPE, "type_id": ID, "identifications": ..., "positions": ...},
   ...], "numbers": {...}, "checksums": ...}, each number a string or null;
@@ -121,20 +127,26 @@ constexpr const char* outputHelp = R"help(Output:
   With --csv, the header "file,type,type_id,hardware,software,part,
   component,version,checksums_checked,checksum_errors,position,
   identification" (and
-  ",window_first,window_last,dump_first,dump" with --context), then one record
-  per identification, quoted as RFC 4180 says, lines ended by CR LF.
+  ",window_first,window_last,dump_first,dump" with --context), and last
+  ",checksums_not_found", the structures not found separated by blanks;
+  then one record per identification, quoted as RFC 4180 says, lines ended
+  by CR LF.
   --compare prints both sides line by line, the type, the identification
   lines and the numbers; "!" marks a line that differs, "<" the original's
   text, ">" the tuned file's, and under a text "^" marks each character that
   the other text has not, or has differently (the two aligned as a diff
   aligns them, so that a character more in one of them marks that character
-  alone); then each file's checksums (with --checksums each failing one
-  under them); then the verdict: "The identifications agree." or "The
-  identifications differ: " and what differs, and a failing checksum of the
-  tuned file, which is no difference, after it: "The identifications agree,
-  but the tuned file's checksums fail." or "...differ: software number; the
-  tuned file's checksums fail.". Two files that no type identifies agree on
-  their type and identification. Then the bytes that differ:
+  alone); then the original's checksums, if it was checked, and the tuned
+  file's, "Checksums of the tuned file: not checked (no check for this
+  kind of file)" if it was not (with --checksums each failing one under
+  them); then the verdict: "The identifications agree." or "The
+  identifications differ: " and what differs, and the tuned file's
+  checksums, which are no difference, after it unless they hold: "The
+  identifications agree, but the tuned file's checksums fail.", "..., but
+  the tuned file's checksums were not checked.", "..., but not all of the
+  tuned file's checksums were checked." or "...differ: software number;
+  the tuned file's checksums fail.". Two files that no type identifies
+  agree on their type and identification. Then the bytes that differ:
   "Differing bytes: N in M ranges" and the first 20 ranges (all with
   --ranges), each as the hexadecimal offsets from 0 of its first and last
   byte, its length, and what it is when every byte of it lies in stored
@@ -145,7 +157,8 @@ constexpr const char* outputHelp = R"help(Output:
     0x01FBEA–0x01FBF1  8 bytes  checksum
   or "The files are identical.". Bytes past the end of the shorter file
   differ; only the first 4096 ranges are kept. With --json: {"agree":
-  true|false, "original": {...}, "tuned": {...}, "differences": {"bytes": N,
+  true|false, "tuned_checksums": "valid"|"incomplete"|"failed"|
+  "not-checked", "original": {...}, "tuned": {...}, "differences": {"bytes": N,
   "ranges": [[FIRST, LAST], ...], "what": ["checksum"|"identification"|
   "numbers"|null, ...], "ranges_total": M, "sizes": [ORIGINAL_SIZE,
   TUNED_SIZE]}}, each side an object as above with every failing checksum
@@ -179,9 +192,10 @@ constexpr const char* outputHelp = R"help(Output:
 Combining options:
   Options go before or after the files. --json and --csv exclude each other.
   --compare takes two files, ORIGINAL and TUNED, and of the options --type,
-  --json, --checksums, --ranges and --maps only. --all excludes --type.
-  --include needs -r; it narrows the files found in folders, not the files
-  named. --ranges and --maps need --compare.
+  --json, --checksums, --ranges, --require-checksums and --maps only.
+  --all excludes --type. --include needs -r; it narrows the files found in
+  folders, not the files named. --ranges, --require-checksums and --maps
+  need --compare.
 
 Numbers:
   hardware  the control unit maker's hardware number, 0261... or 0281...
@@ -194,11 +208,14 @@ Numbers:
 
 Exit status:
   0  every file yielded at least one identification; with --compare, the
-     identifications and numbers agree and the tuned file's checksums hold,
-     whether the bytes differ or not
+     identifications and numbers agree and none of the tuned file's
+     checksums fails (with --require-checksums: every one was found and
+     holds), whether the bytes differ or not
   1  no file failed, but some yielded none, or no file was found; with
      --compare, they differ (also when only one file yielded an
-     identification) or the tuned file's checksums fail
+     identification) or a checksum of the tuned file fails, and with
+     --require-checksums also when its checksums were not checked, or not
+     all of them
   2  usage error, some file or folder could not be read, or the output
      could not be written)help";
 
@@ -242,6 +259,11 @@ Given describeOptions(CLI::App& app, Options& options) {
     app.add_flag("--ranges", options.ranges,
                  "With --compare, list every range of differing\n"
                  "bytes that is kept, not only the first 20")
+        ->needs(compare);
+    app.add_flag("--require-checksums", options.requireChecksums,
+                 "With --compare, exit with status 1 also when the\n"
+                 "tuned file's checksums were not checked, or not\n"
+                 "all of them")
         ->needs(compare);
     app.add_option("--maps", options.maps,
                    "With --compare, tell which items of the map\n"
@@ -293,10 +315,14 @@ ExitStatus run(const Options& options, const Given& given) {
     const IdentifyOptions identify = identifyOptions(options, given);
     const bool checksumRanges = options.checksums || identify.contextBytes.has_value();
     if (options.compare)
-        return runCompare(options.files[0], options.files[1], identify, outputFormat(options),
-                          checksumRanges, options.ranges,
-                          options.maps.empty() ? std::nullopt
-                                               : std::optional<std::string>(options.maps));
+        return runCompare(options.files[0], options.files[1], identify,
+                          {.format = outputFormat(options),
+                           .checksumRanges = checksumRanges,
+                           .everyRange = options.ranges,
+                           .requireChecksums = options.requireChecksums,
+                           .mapsDefinition = options.maps.empty()
+                                                 ? std::nullopt
+                                                 : std::optional<std::string>(options.maps)});
 
     BatchOptions batch;
     batch.arguments = options.files;

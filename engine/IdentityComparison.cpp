@@ -19,8 +19,7 @@ std::vector<IdentityPart> differingParts(const FileIdentity& original, const Fil
 } // namespace
 
 IdentityVerdict compareIdentities(const FileIdentity& original, const FileIdentity& tuned) {
-    return {.differing = differingParts(original, tuned),
-            .tunedChecksumsFail = tuned.checksumsValid == false};
+    return {.differing = differingParts(original, tuned), .tunedChecksums = tuned.checksums};
 }
 
 } // namespace kvarnol

@@ -2,6 +2,7 @@
 
 #include "FirmwareNumbers.h"
 #include "IdentityPart.h"
+#include "Me7Checksums.h"
 
 #include <optional>
 #include <string>
@@ -11,27 +12,30 @@ namespace kvarnol {
 
 // What a workshop compares of a file before writing a tuned file to the
 // car: the kind of control unit found, its identification lines, its
-// numbers, and whether its checksums hold.
+// numbers, and what the check of its checksums says.
 struct FileIdentity {
     std::optional<std::string> type; // the type found; none when nothing was
     std::vector<std::string> lines;
     FirmwareNumbers numbers;
-    // Whether every checksum holds; none when the file was not checked.
-    std::optional<bool> checksumsValid;
+    Me7Verdict checksums = Me7Verdict::NotChecked;
 };
 
 // How a tuned file compares with its original. Checksums that fail are no
 // difference of identification: a tuned file made for the very same unit
 // still does not run when its checksums were not corrected, so they are
 // told apart from what differs, and both stand between the files and
-// "agree".
+// "agree". Checksums that were not checked, or not all of them, stand not
+// between them, but prove nothing either: each front end tells them from
+// checksums that hold by `tunedChecksums`.
 struct IdentityVerdict {
     // In the order of IdentityPart: a type or a line that differs or that
     // only one file has, a number that differs or that only one file has.
     std::vector<IdentityPart> differing;
-    bool tunedChecksumsFail = false; // checksums not checked count as holding
+    // The tuned file's; the original's are no reason not to write it.
+    Me7Verdict tunedChecksums = Me7Verdict::NotChecked;
 
-    bool agree() const { return differing.empty() && !tunedChecksumsFail; }
+    bool tunedChecksumsFail() const { return tunedChecksums == Me7Verdict::Failed; }
+    bool agree() const { return differing.empty() && !tunedChecksumsFail(); }
 };
 
 // Two files in which nothing was found agree on their type and

@@ -292,7 +292,7 @@ void WindowModel::PanelScan::showDone() {
         }
         if (const auto verdict = verdictOfThePanels(state_)) {
             view.strip.verdictText = verdictText(*verdict);
-            view.strip.agree = verdict->agree();
+            view.strip.verdictTone = verdictTone(*verdict);
         }
     });
 }

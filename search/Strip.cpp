@@ -6,13 +6,57 @@ namespace kvarnol {
 
 namespace {
 
+// What the strip calls each structure that may be missing.
+std::string_view structureName(Me7Structure structure) {
+    switch (structure) {
+    case Me7Structure::Boot:
+        return "boot";
+    case Me7Structure::Multipoint:
+        return "multipoint";
+    case Me7Structure::MainProgram:
+        return "hlavní program";
+    case Me7Structure::MainData:
+        return "hlavní data";
+    case Me7Structure::RsaSignature:
+        break;
+    }
+    return "podpis RSA";
+}
+
+// "hlavní data, podpis RSA"
+std::string structureNames(const std::vector<Me7Structure>& structures) {
+    std::string names;
+    for (const Me7Structure structure : structures)
+        names += std::string(names.empty() ? "" : ", ") + std::string(structureName(structure));
+    return names;
+}
+
 std::string checksumsState(const Me7ChecksumReport& report) {
-    if (!report.wasChecked())
+    const std::string checked = std::to_string(report.checked);
+    switch (report.verdict()) {
+    case Me7Verdict::NotChecked:
         return "nekontrolováno";
-    if (report.failures.empty())
-        return "v pořádku (" + std::to_string(report.checked) + ")";
-    return std::to_string(report.failures.size()) + " z " + std::to_string(report.checked) +
-           " chybné";
+    case Me7Verdict::Valid:
+        return "v pořádku (" + checked + ")";
+    case Me7Verdict::Incomplete:
+        return "v pořádku (" + checked + "), nenalezeno: " + structureNames(report.notFound);
+    case Me7Verdict::Failed:
+        break;
+    }
+    return std::to_string(report.failures.size()) + " z " + checked + " chybné";
+}
+
+Tone checksumsTone(const Me7ChecksumReport& report) {
+    switch (report.verdict()) {
+    case Me7Verdict::Failed:
+        return Tone::Warning;
+    case Me7Verdict::Incomplete:
+        return Tone::Caution;
+    case Me7Verdict::NotChecked:
+    case Me7Verdict::Valid:
+        break;
+    }
+    return Tone::Plain;
 }
 
 } // namespace
@@ -40,7 +84,7 @@ StripFileRows stripRowsOf(Panel panel, const FileDetails& details,
         rows.numbersNote = "čísla nenalezena";
     rows.checksumsCaption = "Kontrolní součty: ";
     rows.checksumsState = checksumsState(details.checksums);
-    rows.checksumsFail = details.checksums.wasChecked() && !details.checksums.failures.empty();
+    rows.checksumsTone = checksumsTone(details.checksums);
     return rows;
 }
 

@@ -6,7 +6,21 @@ namespace kvarnol {
 
 namespace {
 
-constexpr std::string_view checksumsFail = "kontrolní součty souboru 2 jsou chybné";
+// What the lower file's checksums add to the verdict; nothing where they
+// hold.
+std::string_view checksumsClause(Me7Verdict checksums) {
+    switch (checksums) {
+    case Me7Verdict::Failed:
+        return "kontrolní součty souboru 2 jsou chybné";
+    case Me7Verdict::NotChecked:
+        return "kontrolní součty souboru 2 nebyly ověřeny";
+    case Me7Verdict::Incomplete:
+        return "kontrolní součty souboru 2 nebyly ověřeny všechny";
+    case Me7Verdict::Valid:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -17,8 +31,7 @@ FileIdentity identityOf(const PanelFindings& findings) {
     identity.lines = findings.lines;
     if (findings.details) {
         identity.numbers = findings.details->numbers;
-        if (findings.details->checksums.wasChecked())
-            identity.checksumsValid = findings.details->checksums.allValid();
+        identity.checksums = findings.details->checksums.verdict();
     }
     return identity;
 }
@@ -30,16 +43,22 @@ std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state) {
 }
 
 std::string verdictText(const IdentityVerdict& verdict) {
+    const std::string checksums(checksumsClause(verdict.tunedChecksums));
     if (verdict.differing.empty())
-        return verdict.tunedChecksumsFail
-                   ? "Identifikace se shodují, ale " + std::string(checksumsFail) + "."
-                   : "Identifikace se shodují.";
+        return checksums.empty() ? "Identifikace se shodují."
+                                 : "Identifikace se shodují, ale " + checksums + ".";
     std::string text = "Identifikace se liší: ";
     for (std::size_t i = 0; i < verdict.differing.size(); ++i)
         text += std::string(i == 0 ? "" : ", ") + std::string(partName(verdict.differing[i]));
-    if (verdict.tunedChecksumsFail)
-        text += "; " + std::string(checksumsFail);
+    if (!checksums.empty())
+        text += "; " + checksums;
     return text + ".";
+}
+
+Tone verdictTone(const IdentityVerdict& verdict) {
+    if (!verdict.agree())
+        return Tone::Warning;
+    return verdict.tunedChecksums == Me7Verdict::Valid ? Tone::Agreement : Tone::Caution;
 }
 
 } // namespace kvarnol

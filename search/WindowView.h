@@ -42,6 +42,11 @@ struct PanelView {
     std::uint64_t typeRevision = 0;
 };
 
+// How the strip draws one of its texts: as it stands, as agreement, as a
+// caution (nothing is known to be wrong, but not all that should be known
+// is), or as a warning.
+enum class Tone { Plain, Agreement, Caution, Warning };
+
 // A number of a file in the comparison strip: its caption ("SW"; none for
 // the component) and whether the other file's differs.
 struct ShownNumber {
@@ -57,8 +62,10 @@ struct StripFileRows {
     std::vector<ShownNumber> numbers;
     std::string numbersNote;      // "čísla nenalezena", or why they cannot be read
     std::string checksumsCaption; // "Kontrolní součty: "
-    std::string checksumsState;   // "v pořádku (70)", "3 z 70 chybné", "nekontrolováno"
-    bool checksumsFail = false;   // drawn in a colour that warns
+    // "v pořádku (70)", "3 z 70 chybné", "nekontrolováno", "v pořádku (36),
+    // nenalezeno: hlavní data"
+    std::string checksumsState;
+    Tone checksumsTone = Tone::Plain; // a warning where they fail, a caution where incomplete
 };
 
 // A changed map in the strip's list: "KFZW", "12 z 192" (cells changed of
@@ -122,7 +129,7 @@ struct StripView {
     std::string bytesText;                    // "Rozdílné bajty: 1284, úseky: 37"
     std::optional<FileDifference> difference; // drawn as a map of where they differ
     std::string verdictText;
-    bool agree = false; // the verdict drawn as agreement, else as a warning
+    Tone verdictTone = Tone::Plain;
     MapsView maps;
 };
 

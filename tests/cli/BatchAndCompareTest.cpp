@@ -94,37 +94,62 @@ TEST_F(KvarnolIdBeyondOneFile, CompareLetsTwoUnidentifiedFilesAgreeOnTheirNumber
               "original: nothing.bin\n"
               "tuned:    nothing.bin\n"
               "  type    (no identification found)\n"
-              "The identifications agree.\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications agree, but the tuned file's checksums were not checked.\n"
               "The files are identical.\n");
     EXPECT_EQ(run({"--compare", "numbers.bin", "numbers.bin"}).exitStatus, 0);
     const ProgramRun differing = run({"--compare", "numbers.bin", "other.bin"});
     EXPECT_EQ(differing.exitStatus, 1);
-    EXPECT_NE(differing.out.find("The identifications differ: software number.\n"),
+    EXPECT_NE(differing.out.find("The identifications differ: software number; the tuned file's "
+                                 "checksums were not checked.\n"),
               std::string::npos)
         << differing.out;
 }
 
-// The same on real files: a tuned ME7 image whose checksums were not
-// corrected, and two gearbox images that no type identifies.
-TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsChecksumsApartFromIdentification) {
+// The same on real files: a tuned ME7 image whose checksums were corrected
+// and one whose checksums were not, and two gearbox images that no type
+// identifies and whose checksums nothing checks. They pass as they did, but
+// --require-checksums lets only a file whose every checksum holds pass.
+TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsTheTunedFilesChecksumsApart) {
     REAL_FIRMWARE_OR_SKIP(original, "me7/8D0907551M-0002.bin");
+    REAL_FIRMWARE_OR_SKIP(corrected, "me7/8D0907551M-0002-16bit-kfzw.bin");
     REAL_FIRMWARE_OR_SKIP(uncorrected, "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin");
-    const ProgramRun tuned = run({"--compare", original.string(), uncorrected.string()});
-    EXPECT_EQ(tuned.exitStatus, 1);
-    EXPECT_NE(tuned.out.find("\nThe identifications agree, but the tuned file's checksums "
-                             "fail.\n"),
-              std::string::npos)
-        << tuned.out;
-
     REAL_FIRMWARE_OR_SKIP(gearbox, "gearbox/GS20-base.bin");
     REAL_FIRMWARE_OR_SKIP(changed, "gearbox/GS20-mod2.bin");
-    const ProgramRun unidentified = run({"--compare", gearbox.string(), changed.string()});
-    EXPECT_EQ(unidentified.exitStatus, 0);
-    EXPECT_NE(unidentified.out.find("\n  type    (no identification found)\n"
-                                    "The identifications agree.\n"
-                                    "Differing bytes: 2 in 2 ranges\n"),
-              std::string::npos)
-        << unidentified.out;
+    struct Case {
+        std::filesystem::path original, tuned;
+        std::string lines; // of the tuned file's checksums and the verdict
+        std::string tunedChecksums;
+        int exitStatus, exitStatusRequiringChecksums;
+    };
+    const std::vector<Case> cases{
+        {original, corrected, " checked, all valid\nThe identifications agree.\n", "valid", 0, 0},
+        {original, uncorrected,
+         " fail\nThe identifications agree, but the tuned file's checksums fail.\n", "failed", 1,
+         1},
+        {gearbox, changed,
+         "  type    (no identification found)\n"
+         "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+         "The identifications agree, but the tuned file's checksums were not checked.\n"
+         "Differing bytes: 2 in 2 ranges\n",
+         "not-checked", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tuned.filename().string());
+        const ProgramRun text = run({"--compare", c.original.string(), c.tuned.string()});
+        EXPECT_EQ(text.exitStatus, c.exitStatus);
+        EXPECT_NE(text.out.find(c.lines), std::string::npos) << text.out;
+        EXPECT_EQ(run({"--compare", "--require-checksums", c.original.string(), c.tuned.string()})
+                      .exitStatus,
+                  c.exitStatusRequiringChecksums);
+
+        const ProgramRun json = run({"--json", "--compare", c.original.string(), c.tuned.string()});
+        EXPECT_EQ(json.exitStatus, c.exitStatus);
+        const auto objects = jsonLines(json.out);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(objects[0]["tuned_checksums"], c.tunedChecksums);
+        EXPECT_EQ(objects[0]["agree"], c.exitStatus == 0);
+    }
 }
 
 // A folder is told as a file that cannot be read, on either side, the way
@@ -189,22 +214,25 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksEachDifferentCharacterUnderItsText) {
     folder.write("orig.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2000", "4013.00 ME7.5"}));
     folder.write("tuned.bin", me7File({"0261 ME7.5 1037", "0261 ME7.5 2099", "40133.00 ME7.5"}));
     const ProgramRun result = run({"--compare", "orig.bin", "tuned.bin"});
-    EXPECT_EQ(result.out, "original: orig.bin\n"
-                          "tuned:    tuned.bin\n"
-                          "  type      Bosch Motronic ME7.xx\n"
-                          "  line 1    0261 ME7.5 1037\n"
-                          "! line 2  < 0261 ME7.5 2000\n"
-                          "                         ^^\n"
-                          "          > 0261 ME7.5 2099\n"
-                          "                         ^^\n"
-                          "! line 3  < 4013.00 ME7.5\n"
-                          "          > 40133.00 ME7.5\n"
-                          "                ^\n"
-                          "The identifications differ: identification lines.\n"
-                          "Differing bytes: 11 in 3 ranges\n"
-                          "  0x0000D5–0x0000D6  2 bytes  identification\n"
-                          "  0x000130–0x000131  2 bytes  identification\n"
-                          "  0x000133–0x000139  7 bytes  identification\n");
+    EXPECT_EQ(result.out,
+              "original: orig.bin\n"
+              "tuned:    tuned.bin\n"
+              "  type      Bosch Motronic ME7.xx\n"
+              "  line 1    0261 ME7.5 1037\n"
+              "! line 2  < 0261 ME7.5 2000\n"
+              "                         ^^\n"
+              "          > 0261 ME7.5 2099\n"
+              "                         ^^\n"
+              "! line 3  < 4013.00 ME7.5\n"
+              "          > 40133.00 ME7.5\n"
+              "                ^\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications differ: identification lines; the tuned file's "
+              "checksums were not checked.\n"
+              "Differing bytes: 11 in 3 ranges\n"
+              "  0x0000D5–0x0000D6  2 bytes  identification\n"
+              "  0x000130–0x000131  2 bytes  identification\n"
+              "  0x000133–0x000139  7 bytes  identification\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -223,7 +251,9 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksADifferentTypeAndASideThatYieldsNothi
               "            ^^^^^^^^^  ^^^^\n"
               "          > 5WK9 SIM266\n"
               "             ^^^ ^^^^^^\n"
-              "The identifications differ: type, identification lines.\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications differ: type, identification lines; the tuned file's "
+              "checksums were not checked.\n"
               "The sizes differ: the original has 200 bytes, the tuned file 300 bytes.\n"
               "Differing bytes: 114 in 3 ranges\n"
               "  0x000064–0x000067  4 bytes  identification\n"
@@ -236,7 +266,9 @@ TEST_F(KvarnolIdBeyondOneFile, CompareMarksADifferentTypeAndASideThatYieldsNothi
               "          > Bosch Motronic ME7.xx\n"
               "! line 1  < (none)\n"
               "          > 0261 ME7.5 1037\n"
-              "The identifications differ: type, identification lines.\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications differ: type, identification lines; the tuned file's "
+              "checksums were not checked.\n"
               "The sizes differ: the original has 300 bytes, the tuned file 200 bytes.\n"
               "Differing bytes: 115 in 2 ranges\n"
               "  0x000064–0x000072  15 bytes  identification\n"
@@ -251,21 +283,24 @@ TEST_F(KvarnolIdBeyondOneFile, CompareCountsTheNumbersInTheVerdict) {
 
     const ProgramRun changed = run({"--compare", "orig.bin", "tuned.bin"});
     EXPECT_EQ(changed.exitStatus, 1);
-    EXPECT_EQ(changed.out, "original: orig.bin\n"
-                           "tuned:    tuned.bin\n"
-                           "  type         Bosch Motronic ME7.xx\n"
-                           "  line 1       Z,40/1/ME7.5/5/4013.00//24/D02/210201//\n"
-                           "  hardware     0261207436\n"
-                           "! software   < 1037362287\n"
-                           "                        ^\n"
-                           "             > 1037362288\n"
-                           "                        ^\n"
-                           "  part         06A906032HJ\n"
-                           "  component    1.8L R4/5VT\n"
-                           "  version      0002\n"
-                           "The identifications differ: software number.\n"
-                           "Differing bytes: 1 in 1 range\n"
-                           "  0x00013F–0x00013F  1 byte  numbers\n");
+    EXPECT_EQ(changed.out,
+              "original: orig.bin\n"
+              "tuned:    tuned.bin\n"
+              "  type         Bosch Motronic ME7.xx\n"
+              "  line 1       Z,40/1/ME7.5/5/4013.00//24/D02/210201//\n"
+              "  hardware     0261207436\n"
+              "! software   < 1037362287\n"
+              "                        ^\n"
+              "             > 1037362288\n"
+              "                        ^\n"
+              "  part         06A906032HJ\n"
+              "  component    1.8L R4/5VT\n"
+              "  version      0002\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications differ: software number; the tuned file's "
+              "checksums were not checked.\n"
+              "Differing bytes: 1 in 1 range\n"
+              "  0x00013F–0x00013F  1 byte  numbers\n");
     const auto json = jsonLines(run({"--json", "--compare", "orig.bin", "tuned.bin"}).out);
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["agree"], false);
@@ -279,7 +314,9 @@ TEST_F(KvarnolIdBeyondOneFile, CompareCountsTheNumbersInTheVerdict) {
                                "             > (none)\n"),
               std::string::npos)
         << missing.out;
-    EXPECT_NE(missing.out.find("differ: part number, component, version.\n"), std::string::npos);
+    EXPECT_NE(missing.out.find("differ: part number, component, version; the tuned file's "
+                               "checksums were not checked.\n"),
+              std::string::npos);
 }
 
 // An ME7 image whose checksums hold, or one with a flipped bit in a block
@@ -359,14 +396,17 @@ std::string oneByteRange(std::size_t offset) {
 TEST_F(KvarnolIdBeyondOneFile, CompareTellsTheRangesOfDifferingBytes) {
     const std::string original = me7File({"0261 ME7.5 1037"});
     std::string tuned = original + "xy";
-    std::string expectedText = "original: orig.bin\n"
-                               "tuned:    tuned.bin\n"
-                               "  type      Bosch Motronic ME7.xx\n"
-                               "  line 1    0261 ME7.5 1037\n"
-                               "The identifications agree.\n"
-                               "The sizes differ: the original has 200 bytes, the tuned file 202 "
-                               "bytes.\n"
-                               "Differing bytes: 24 in 23 ranges\n";
+    std::string expectedText =
+        "original: orig.bin\n"
+        "tuned:    tuned.bin\n"
+        "  type      Bosch Motronic ME7.xx\n"
+        "  line 1    0261 ME7.5 1037\n"
+        "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+        "The identifications agree, but the tuned file's checksums "
+        "were not checked.\n"
+        "The sizes differ: the original has 200 bytes, the tuned file 202 "
+        "bytes.\n"
+        "Differing bytes: 24 in 23 ranges\n";
     auto ranges = ordered_json::array();
     for (std::size_t offset = 10; offset < 54; offset += 2) {
         tuned[offset] = '\x01';
@@ -398,12 +438,15 @@ TEST_F(KvarnolIdBeyondOneFile, CompareTellsTheRangesOfDifferingBytes) {
                                                                       {"sizes", {200, 202}}}));
 
     folder.write("same.bin", original);
-    EXPECT_EQ(run({"--compare", "orig.bin", "same.bin"}).out, "original: orig.bin\n"
-                                                              "tuned:    same.bin\n"
-                                                              "  type      Bosch Motronic ME7.xx\n"
-                                                              "  line 1    0261 ME7.5 1037\n"
-                                                              "The identifications agree.\n"
-                                                              "The files are identical.\n");
+    EXPECT_EQ(run({"--compare", "orig.bin", "same.bin"}).out,
+              "original: orig.bin\n"
+              "tuned:    same.bin\n"
+              "  type      Bosch Motronic ME7.xx\n"
+              "  line 1    0261 ME7.5 1037\n"
+              "Checksums of the tuned file: not checked (no check for this kind of file)\n"
+              "The identifications agree, but the tuned file's "
+              "checksums were not checked.\n"
+              "The files are identical.\n");
     EXPECT_EQ(
         jsonLines(run({"--json", "--compare", "orig.bin", "missing.bin"}).out).at(0)["differences"],
         nullptr);
@@ -489,9 +532,9 @@ TEST_F(KvarnolIdBeyondOneFile, NumbersComeOncePerFileInEveryFormat) {
     EXPECT_EQ(run({"--csv", "golf.bin"}).out,
               "file,type,type_id,hardware,software,part,component,version,checksums_checked,"
               "checksum_errors,position,"
-              "identification\r\n"
+              "identification,checksums_not_found\r\n"
               "golf.bin,Bosch Motronic ME7.xx,me7,0261207436,1037362287,06A906032HJ,1.8L R4/5VT,"
-              "0002,,,108,\"Z,40/1/ME7.5/5/4013.00//24/D02/210201//\"\r\n");
+              "0002,,,108,\"Z,40/1/ME7.5/5/4013.00//24/D02/210201//\",\r\n");
 }
 
 TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
@@ -501,9 +544,9 @@ TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out,
               "file,type,type_id,hardware,software,part,component,version,checksums_checked,"
-              "checksum_errors,position,identification\r\n"
-              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,,,,,,,,106,0261 ME7.5 1037\r\n"
-              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,,,,,,,,206,\"0261,ME7.5\"\r\n");
+              "checksum_errors,position,identification,checksums_not_found\r\n"
+              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,,,,,,,,106,0261 ME7.5 1037,\r\n"
+              "\"unit,\"\"1\"\".bin\",Bosch Motronic ME7.xx,me7,,,,,,,,206,\"0261,ME7.5\",\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -538,9 +581,9 @@ TEST_F(KvarnolIdBeyondOneFile, AllShowsEveryTypeThatMatchesInRetryOrder) {
 
     EXPECT_EQ(run({"--all", "--csv", "both.bin"}).out,
               "file,type,type_id,hardware,software,part,component,version,checksums_checked,"
-              "checksum_errors,position,identification\r\n"
-              "both.bin,Magnetti Marelli,marelli,,,,,,,,305,IAW MAR 1\r\n"
-              "both.bin,Bosch Motronic ME7.xx,me7,,,,,,,,106,0261 ME7.5\r\n");
+              "checksum_errors,position,identification,checksums_not_found\r\n"
+              "both.bin,Magnetti Marelli,marelli,,,,,,,,305,IAW MAR 1,\r\n"
+              "both.bin,Bosch Motronic ME7.xx,me7,,,,,,,,106,0261 ME7.5,\r\n");
 }
 
 TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesAroundTheMarker) {
@@ -576,9 +619,9 @@ TEST_F(KvarnolIdBeyondOneFile, ContextGivesTheWindowClampedToTheFileAndBytesArou
               "file,type,type_id,hardware,software,part,component,version,checksums_checked,"
               "checksum_errors,position,identification,"
               "window_first,window_last,dump_first,"
-              "dump\r\n"
-              "edges.bin,Bosch Motronic ME7.xx,me7,,,,,,,,3,ME7,1,73,3,4d 45 37\r\n"
-              "edges.bin,Bosch Motronic ME7.xx,me7,,,,,,,,196,ME7,187,200,196,4d 45 37\r\n");
+              "dump,checksums_not_found\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,me7,,,,,,,,3,ME7,1,73,3,4d 45 37,\r\n"
+              "edges.bin,Bosch Motronic ME7.xx,me7,,,,,,,,196,ME7,187,200,196,4d 45 37,\r\n");
 }
 
 // Each refusal is one line on standard error that names what is wrong
@@ -600,6 +643,7 @@ TEST_F(KvarnolIdBeyondOneFile, CombinationsThatMakeNoSenseAreUsageErrors) {
         {{"--compare", "a.bin", "a.bin", "-r"}, ""},
         {{"--compare", "a.bin", "a.bin", "--context", "2"}, ""},
         {{"--ranges", "a.bin"}, ""},
+        {{"--require-checksums", "a.bin"}, ""},
         {{"--context", "-1", "a.bin"}, ""},
         {{"--context", "x", "a.bin"}, ""},
     };

@@ -9,6 +9,7 @@ namespace {
 
 using kvarnol::FileIdentity;
 using kvarnol::IdentityPart;
+using kvarnol::Me7Verdict;
 
 FileIdentity identified(const std::string& line, const std::string& software) {
     FileIdentity identity;
@@ -24,58 +25,93 @@ FileIdentity nothingFound(std::optional<std::string> software = std::nullopt) {
     return identity;
 }
 
-FileIdentity withChecksums(FileIdentity identity, std::optional<bool> valid) {
-    identity.checksumsValid = valid;
+FileIdentity withChecksums(FileIdentity identity, Me7Verdict checksums) {
+    identity.checksums = checksums;
     return identity;
 }
 
-TEST(IdentityComparison, TellsWhatDiffersApartFromFailingChecksums) {
-    const FileIdentity original = identified("40/1/ME7.5", "1037362287");
+// The tuned file's checksums come as they are, the original's not at all;
+// only failing ones stand between the files and "agree".
+TEST(IdentityComparison, TellsWhatDiffersApartFromTheTunedFilesChecksums) {
+    const FileIdentity original =
+        withChecksums(identified("40/1/ME7.5", "1037362287"), Me7Verdict::Valid);
     struct Case {
         std::string name;
         FileIdentity original;
         FileIdentity tuned;
         std::vector<IdentityPart> differing;
-        bool checksumsFail;
+        Me7Verdict tunedChecksums;
+        bool agree;
     };
     const std::vector<Case> cases{
-        {"equal", original, original, {}, false},
+        {"equal", original, original, {}, Me7Verdict::Valid, true},
         {"another software number",
          original,
-         identified("40/1/ME7.5", "1037362395"),
+         withChecksums(identified("40/1/ME7.5", "1037362395"), Me7Verdict::Valid),
          {IdentityPart::Software},
+         Me7Verdict::Valid,
          false},
-        {"the tuned file's checksums fail", original, withChecksums(original, false), {}, true},
+        {"the tuned file's checksums fail",
+         original,
+         withChecksums(original, Me7Verdict::Failed),
+         {},
+         Me7Verdict::Failed,
+         false},
         {"both",
          original,
-         withChecksums(identified("40/1/ME7.6", "1037362395"), false),
+         withChecksums(identified("40/1/ME7.6", "1037362395"), Me7Verdict::Failed),
          {IdentityPart::Identification, IdentityPart::Software},
+         Me7Verdict::Failed,
+         false},
+        {"the original's checksums fail",
+         withChecksums(original, Me7Verdict::Failed),
+         original,
+         {},
+         Me7Verdict::Valid,
          true},
-        {"the original's checksums fail", withChecksums(original, false), original, {}, false},
-        {"the tuned file not checked", original, withChecksums(original, std::nullopt), {}, false},
-        {"nothing found in either", nothingFound(), nothingFound(), {}, false},
+        {"the tuned file not checked",
+         original,
+         withChecksums(original, Me7Verdict::NotChecked),
+         {},
+         Me7Verdict::NotChecked,
+         true},
+        {"the tuned file checked in part",
+         original,
+         withChecksums(original, Me7Verdict::Incomplete),
+         {},
+         Me7Verdict::Incomplete,
+         true},
+        {"nothing found in either",
+         nothingFound(),
+         nothingFound(),
+         {},
+         Me7Verdict::NotChecked,
+         true},
         {"nothing found in either, numbers differ",
          nothingFound("1037362287"),
          nothingFound("1037362395"),
          {IdentityPart::Software},
+         Me7Verdict::NotChecked,
          false},
         {"nothing found in the tuned file",
          original,
          nothingFound("1037362287"),
          {IdentityPart::Type, IdentityPart::Identification},
+         Me7Verdict::NotChecked,
          false},
         {"nothing found in the original",
          nothingFound("1037362287"),
          original,
          {IdentityPart::Type, IdentityPart::Identification},
+         Me7Verdict::Valid,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const kvarnol::IdentityVerdict verdict = kvarnol::compareIdentities(c.original, c.tuned);
         EXPECT_EQ(verdict.differing, c.differing);
-        EXPECT_EQ(verdict.tunedChecksumsFail, c.checksumsFail);
-        EXPECT_EQ(verdict.agree(), c.differing.empty() && !c.checksumsFail);
+        EXPECT_EQ(verdict.tunedChecksums, c.tunedChecksums);
+        EXPECT_EQ(verdict.agree(), c.agree);
     }
 }
 

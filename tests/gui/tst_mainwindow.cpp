@@ -1,5 +1,6 @@
 #include "AboutWindow.h"
 #include "ApplicationTitle.h"
+#include "ComparisonStrip.h"
 #include "DifferenceMap.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,15 @@
 #include <thread>
 
 namespace {
+
+// A real file beside the checkout (tests/support/RealFirmware.h); none
+// where they are absent, and the test that wants it is skipped.
+std::optional<QString> realFirmware(const char* relativePath) {
+    const QString path = QStringLiteral(KVARNOL_REAL_FIRMWARE_DIR "/") + relativePath;
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return path;
+}
 
 const QString NotFoundMiddle = " se nepodařilo najít identifikační řetězec pro řídící jednotku ";
 const QString EndingUpper = ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost "
@@ -559,7 +570,9 @@ private slots:
                  "V souboru " + tuned + NotFoundMiddle + "Bosch EDCxxx" + EndingLower);
         QCOMPARE(control<QLabel>("Label4")->text(), QString("3000 bajtů"));
         QCOMPARE(readAloud("ByteDifferences"), QString("Rozdílné bajty: 1, úseky: 1"));
-        QCOMPARE(readAloud("Verdict"), QString("Identifikace se shodují."));
+        QCOMPARE(
+            readAloud("Verdict"),
+            QString("Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny."));
     }
 
     // A file dropped anywhere on a panel whose button is enabled is scanned
@@ -929,8 +942,11 @@ private slots:
     }
 
 private:
-    // The red of what warns.
+    // The red of what warns, the amber of what is not known, the green of
+    // agreement.
     static inline const QColor Warning{0xC0, 0x00, 0x00};
+    static inline const QColor Caution{0x9E, 0x5A, 0x00};
+    static inline const QColor Agreement{0x00, 0x80, 0x00};
 
     // Whether some pixel of the control as drawn has the colour, as the
     // cores of the strokes of text drawn in it have (their edges are
@@ -1009,31 +1025,44 @@ private slots:
     }
 
     // Once both panels hold a scanned file, the strip says in words whether
-    // they agree, and briefly what differs.
+    // they agree, and briefly what differs. These files' checksums nothing
+    // checks: files that agree are no agreement, in amber, and files that
+    // differ stay red.
     void theVerdictSaysWhetherTheFilesAgree_data() {
         QTest::addColumn<QByteArray>("software");
         QTest::addColumn<QByteArray>("identification");
         QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QColor>("colour");
         const QByteArray same = "40/1/ME7.5/5/4013.00//24/D02/";
-        QTest::newRow("equal") << QByteArray("1037362287") << same
-                               << QString("Identifikace se shodují.");
+        QTest::newRow("equal")
+            << QByteArray("1037362287") << same
+            << QString("Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny.")
+            << Caution;
         QTest::newRow("identification")
             << QByteArray("1037362287") << QByteArray("40/1/ME7.5/5/40133.00//24/D02/")
-            << QString("Identifikace se liší: identifikace.");
+            << QString("Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly "
+                       "ověřeny.")
+            << Warning;
         QTest::newRow("software number")
-            << QByteArray("1037362395") << same << QString("Identifikace se liší: SW.");
+            << QByteArray("1037362395") << same
+            << QString("Identifikace se liší: SW; kontrolní součty souboru 2 nebyly ověřeny.")
+            << Warning;
     }
 
     void theVerdictSaysWhetherTheFilesAgree() {
         QFETCH(QByteArray, software);
         QFETCH(QByteArray, identification);
         QFETCH(QString, verdict);
+        QFETCH(QColor, colour);
         const QString original = fileWithNumbers("original.bin", "1037362287");
         QVERIFY(!openFiles(original, std::nullopt).originalError);
         QCOMPARE(readAloud("Verdict"), QString()); // one panel is empty
         chooseType("ComboBox2", 1);
         runScan("Button4", fileWithNumbers("tuned.bin", software, identification));
         QCOMPARE(readAloud("Verdict"), verdict);
+        QVERIFY(drawnIn(control<QLabel>("Verdict"), colour));
+        for (const QColor& other : {Warning, Caution, Agreement})
+            QVERIFY(other == colour || !drawnIn(control<QLabel>("Verdict"), other));
     }
 
     // Typing into a result box takes its comparison's marks and the verdict
@@ -1052,11 +1081,14 @@ private slots:
 
         runScan("Button4", tuned);
         QVERIFY(!marksIn("Memo1").isEmpty());
-        QCOMPARE(readAloud("Verdict"), QString("Identifikace se liší: identifikace."));
+        QCOMPARE(readAloud("Verdict"),
+                 QString("Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly "
+                         "ověřeny."));
     }
 
     // Each file's checksums in words; a tuned file whose checksums fail
-    // does not agree with its original, though their identifications do.
+    // does not agree with its original, though their identifications do,
+    // and only one whose checksums all hold agrees in green.
     void theStripTellsEachFilesChecksums() {
         const QString good = me7ImageFile("good.bin", false);
         const QString bad = me7ImageFile("bad.bin", true);
@@ -1071,8 +1103,67 @@ private slots:
                  QString("Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."));
         QVERIFY(drawnIn(control<QLabel>("Verdict"), Warning));
 
+        runScan("Button4", good);
+        QCOMPARE(readAloud("LowerChecksums"), readAloud("UpperChecksums"));
+        QVERIFY(!drawnIn(control<QLabel>("LowerChecksums"), Warning));
+        QCOMPARE(readAloud("Verdict"), QString("Identifikace se shodují."));
+        QVERIFY(drawnIn(control<QLabel>("Verdict"), Agreement));
+
         runScan("Button4", makeFile("plain.bin", 300, {{100, "0261 ME7.5 1037"}}));
         QCOMPARE(readAloud("LowerChecksums"), QString("Kontrolní součty: nekontrolováno"));
+    }
+
+    // Two real gearbox images, the tuned one's checksum left uncorrected,
+    // that no type identifies and whose checksums nothing checks: their
+    // identifications agree, but the verdict is amber, never green.
+    void theVerdictOfFilesWhoseChecksumsNothingChecksIsNoAgreement() {
+        const auto original = realFirmware("gearbox/GS20-base.bin");
+        const auto tuned = realFirmware("gearbox/GS20-mod2.bin");
+        if (!original || !tuned)
+            QSKIP("no real firmware beside the checkout");
+        QVERIFY(openFiles(*original, *tuned).tunedScanned);
+        for (const char* row : {"UpperChecksums", "LowerChecksums"}) {
+            QCOMPARE(readAloud(row), QString("Kontrolní součty: nekontrolováno"));
+            QVERIFY(!drawnIn(control<QLabel>(row), Caution));
+        }
+        QCOMPARE(
+            readAloud("Verdict"),
+            QString("Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny."));
+        QVERIFY(drawnIn(control<QLabel>("Verdict"), Caution));
+        QVERIFY(!drawnIn(control<QLabel>("Verdict"), Agreement));
+    }
+
+    // A check that found no fault but missed a structure, as the model
+    // tells it (the engine's check gives it for images with a gap): the
+    // file's checksums and the verdict in amber.
+    void anIncompleteCheckIsDrawnInAmber() {
+        ComparisonStrip strip(nullptr, {Qt::red, Qt::blue, Qt::yellow});
+        strip.resize(800, strip.height());
+        kvarnol::StripView view;
+        for (std::size_t file = 0; file < 2; ++file) {
+            kvarnol::StripFileRows& rows = view.files[file];
+            rows.shown = true;
+            rows.caption = file == 0 ? "Soubor 1:" : "Soubor 2:";
+            rows.numbersNote = "čísla nenalezena";
+            rows.checksumsCaption = "Kontrolní součty: ";
+            rows.checksumsState = "v pořádku (71)";
+        }
+        view.files[1].checksumsState = "v pořádku (36), nenalezeno: hlavní data";
+        view.files[1].checksumsTone = kvarnol::Tone::Caution;
+        view.verdictText =
+            "Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny všechny.";
+        view.verdictTone = kvarnol::Tone::Caution;
+        strip.draw(view);
+        strip.show();
+
+        const auto row = [&](const char* name) { return findControl<QLabel>(&strip, name); };
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(row("LowerChecksums"))->text(QAccessible::Name),
+            QString("Kontrolní součty: v pořádku (36), nenalezeno: hlavní data"));
+        QVERIFY(drawnIn(row("LowerChecksums"), Caution));
+        QVERIFY(!drawnIn(row("UpperChecksums"), Caution));
+        QVERIFY(drawnIn(row("Verdict"), Caution));
+        QVERIFY(!drawnIn(row("Verdict"), Agreement));
     }
 
     // Once both panels hold a scanned file, the strip counts the bytes that

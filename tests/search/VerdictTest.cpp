@@ -8,23 +8,93 @@
 namespace {
 
 using kvarnol::IdentityPart;
+using kvarnol::Me7Verdict;
+using kvarnol::Tone;
 
-// A failing checksum is said apart from what differs, never as a
-// difference.
-TEST(Verdict, SaysFailingChecksumsApartFromWhatDiffers) {
+// The lower file's checksums are said apart from what differs, never as a
+// difference; the verdict reads as agreement only where they were all
+// checked and hold, and a verdict that differs stays a warning.
+TEST(Verdict, SaysTheLowerFilesChecksumsApartFromWhatDiffers) {
     struct Case {
-        kvarnol::IdentityVerdict verdict;
+        std::vector<IdentityPart> differing;
+        Me7Verdict checksums;
         std::string text;
+        Tone tone;
     };
     const std::vector<Case> cases{
-        {{{}, false}, "Identifikace se shodují."},
-        {{{IdentityPart::Software}, false}, "Identifikace se liší: SW."},
-        {{{}, true}, "Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné."},
-        {{{IdentityPart::Type, IdentityPart::Software}, true},
-         "Identifikace se liší: typ, SW; kontrolní součty souboru 2 jsou chybné."},
+        {{}, Me7Verdict::Valid, "Identifikace se shodují.", Tone::Agreement},
+        {{IdentityPart::Software}, Me7Verdict::Valid, "Identifikace se liší: SW.", Tone::Warning},
+        {{},
+         Me7Verdict::Failed,
+         "Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné.",
+         Tone::Warning},
+        {{IdentityPart::Type, IdentityPart::Software},
+         Me7Verdict::Failed,
+         "Identifikace se liší: typ, SW; kontrolní součty souboru 2 jsou chybné.",
+         Tone::Warning},
+        {{},
+         Me7Verdict::NotChecked,
+         "Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny.",
+         Tone::Caution},
+        {{IdentityPart::Software},
+         Me7Verdict::NotChecked,
+         "Identifikace se liší: SW; kontrolní součty souboru 2 nebyly ověřeny.",
+         Tone::Warning},
+        {{},
+         Me7Verdict::Incomplete,
+         "Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny všechny.",
+         Tone::Caution},
+        {{IdentityPart::Identification},
+         Me7Verdict::Incomplete,
+         "Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly ověřeny všechny.",
+         Tone::Warning},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(kvarnol::verdictText(c.verdict), c.text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const kvarnol::IdentityVerdict verdict{c.differing, c.checksums};
+        EXPECT_EQ(kvarnol::verdictText(verdict), c.text);
+        EXPECT_EQ(kvarnol::verdictTone(verdict), c.tone);
+    }
+}
+
+kvarnol::Me7ChecksumReport checkedReport(int checked, std::vector<kvarnol::Me7Structure> notFound,
+                                         int failures = 0) {
+    kvarnol::Me7ChecksumReport report;
+    report.kindsFound = {kvarnol::Me7ChecksumKind::Multipoint};
+    report.checked = checked;
+    for (int i = 0; i < failures; ++i)
+        report.failures.push_back(
+            {kvarnol::Me7ChecksumKind::Multipoint, kvarnol::Me7Fault::WrongValue, 1, 16, 1u, 2u});
+    report.notFound = std::move(notFound);
+    return report;
+}
+
+// The panels' files as the model holds them, their checksums' reports as
+// the check gave them: the lower file's decide, the upper file's do not.
+TEST(Verdict, OfThePanelsTakesTheLowerFilesChecksumsAsTheyWereReported) {
+    const auto stateWith = [](kvarnol::Me7ChecksumReport upper, kvarnol::Me7ChecksumReport lower) {
+        kvarnol::SearchState state;
+        state.upperFindings.details.emplace().checksums = std::move(upper);
+        state.lowerFindings.details.emplace().checksums = std::move(lower);
+        return state;
+    };
+    const kvarnol::Me7ChecksumReport valid = checkedReport(71, {});
+    const kvarnol::Me7ChecksumReport incomplete =
+        checkedReport(36, {kvarnol::Me7Structure::MainData});
+    const kvarnol::Me7ChecksumReport failing = checkedReport(71, {}, 4);
+
+    auto verdict = kvarnol::verdictOfThePanels(stateWith(failing, incomplete));
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->tunedChecksums, Me7Verdict::Incomplete);
+    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Caution);
+
+    verdict = kvarnol::verdictOfThePanels(stateWith(incomplete, valid));
+    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Agreement);
+    verdict = kvarnol::verdictOfThePanels(stateWith(valid, {}));
+    EXPECT_EQ(verdict->tunedChecksums, Me7Verdict::NotChecked);
+    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Caution);
+    verdict = kvarnol::verdictOfThePanels(stateWith(valid, failing));
+    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Warning);
 }
 
 } // namespace

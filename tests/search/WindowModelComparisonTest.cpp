@@ -53,8 +53,9 @@ TEST(WindowModelComparison, MarksWhatDiffersOnceBothPanelsHaveScanned) {
     EXPECT_EQ(view.strip.files[1].caption, "Soubor 2:");
     EXPECT_EQ(view.strip.files[1].checksumsState, "nekontrolováno");
     EXPECT_EQ(view.strip.bytesText, "Rozdílné bajty: 4, úseky: 2");
-    EXPECT_EQ(view.strip.verdictText, "Identifikace se liší: identifikace, SW.");
-    EXPECT_FALSE(view.strip.agree);
+    EXPECT_EQ(view.strip.verdictText,
+              "Identifikace se liší: identifikace, SW; kontrolní součty souboru 2 nebyly ověřeny.");
+    EXPECT_EQ(view.strip.verdictTone, kvarnol::Tone::Warning);
 }
 
 TEST(WindowModelComparison, AWholeLineOnlyOneBoxHasIsMarked) {
@@ -65,7 +66,8 @@ TEST(WindowModelComparison, AWholeLineOnlyOneBoxHasIsMarked) {
     run.scanPath(Panel::Lower, run.folder.write("b.bin", "ME7 1" + filler(100) + "ME7 2"));
     EXPECT_EQ(run.view().upper.marks, std::vector<LineMarks>{{}});
     EXPECT_EQ(run.view().lower.marks, (std::vector<LineMarks>{{}, {true, {}}}));
-    EXPECT_EQ(run.view().strip.verdictText, "Identifikace se liší: identifikace.");
+    EXPECT_EQ(run.view().strip.verdictText,
+              "Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly ověřeny.");
 }
 
 // The marks and the verdict come only when the operation has ended: a scan
@@ -89,7 +91,8 @@ TEST(WindowModelComparison, MarksAndVerdictWaitForTheEndOfTheNextOperation) {
             break;
     }
     EXPECT_FALSE(run.view().lower.marks.empty());
-    EXPECT_EQ(run.view().strip.verdictText, "Identifikace se liší: identifikace, SW.");
+    EXPECT_EQ(run.view().strip.verdictText,
+              "Identifikace se liší: identifikace, SW; kontrolní součty souboru 2 nebyly ověřeny.");
 }
 
 TEST(WindowModelComparison, AScanEmptiesItsPanelsRowAndTheComparisonAtOnce) {
@@ -108,7 +111,8 @@ TEST(WindowModelComparison, AScanEmptiesItsPanelsRowAndTheComparisonAtOnce) {
     EXPECT_TRUE(waiting.upper.marks.empty());
     EXPECT_TRUE(waiting.busy);
     run.act([&](kvarnol::WindowModel& model) { model.noticeClosed(waiting.notice->id); });
-    EXPECT_EQ(run.view().strip.verdictText, "Identifikace se liší: typ, identifikace, HW, SW.");
+    EXPECT_EQ(run.view().strip.verdictText, "Identifikace se liší: typ, identifikace, HW, SW; "
+                                            "kontrolní součty souboru 2 nebyly ověřeny.");
 }
 
 // Counts how often each file is opened.
@@ -176,17 +180,38 @@ TEST(WindowModelComparison, RealImagesOfOneSoftware) {
     }
     EXPECT_EQ(view.strip.bytesText, "Rozdílné bajty: 53, úseky: 14");
     EXPECT_EQ(view.strip.verdictText, "Identifikace se shodují.");
-    EXPECT_TRUE(view.strip.agree);
+    EXPECT_EQ(view.strip.verdictTone, kvarnol::Tone::Agreement);
     EXPECT_TRUE(view.upper.marks.at(0).stretches.empty());
 
     run.scanPath(Panel::Lower, uncorrected.string());
     view = run.view();
     EXPECT_TRUE(view.strip.files[1].checksumsState.starts_with("4 z "))
         << view.strip.files[1].checksumsState;
-    EXPECT_TRUE(view.strip.files[1].checksumsFail);
+    EXPECT_EQ(view.strip.files[1].checksumsTone, kvarnol::Tone::Warning);
     EXPECT_EQ(view.strip.verdictText,
               "Identifikace se shodují, ale kontrolní součty souboru 2 jsou chybné.");
-    EXPECT_FALSE(view.strip.agree);
+    EXPECT_EQ(view.strip.verdictTone, kvarnol::Tone::Warning);
+}
+
+// Two gearbox images that no type identifies and whose checksums nothing
+// checks: they agree, but the verdict cannot read as safe to write.
+TEST(WindowModelComparison, RealFilesWhoseChecksumsNothingChecksAreNoAgreement) {
+    REAL_FIRMWARE_OR_SKIP(original, "gearbox/GS20-base.bin");
+    REAL_FIRMWARE_OR_SKIP(tuned, "gearbox/GS20-mod2.bin");
+    ModelFixture run;
+    run.act([&](kvarnol::WindowModel& model) {
+        model.openFiles(original.string(), tuned.string(), [](const auto&) {});
+    });
+
+    const WindowView view = run.view();
+    for (const auto& rows : view.strip.files) {
+        EXPECT_EQ(rows.checksumsState, "nekontrolováno");
+        EXPECT_EQ(rows.checksumsTone, kvarnol::Tone::Plain);
+    }
+    EXPECT_EQ(view.strip.bytesText, "Rozdílné bajty: 2, úseky: 2");
+    EXPECT_EQ(view.strip.verdictText,
+              "Identifikace se shodují, ale kontrolní součty souboru 2 nebyly ověřeny.");
+    EXPECT_EQ(view.strip.verdictTone, kvarnol::Tone::Caution);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,9 @@ constexpr int MapWidth = 140;
 constexpr int ButtonRowHeight = 24;
 constexpr int ListedMaps = 5; // rows of the list of changed maps before it scrolls
 const QColor WarningColour(0xC0, 0x00, 0x00);
+// A dark amber: apart from the red and the green at a glance, and as
+// readable as they are on the window's light grey.
+const QColor CautionColour(0x9E, 0x5A, 0x00);
 const QColor AgreementColour(0x00, 0x80, 0x00);
 
 QString styled(const QString& text, const QColor& colour, const std::optional<QColor>& mark = {}) {
@@ -25,6 +28,21 @@ QString styled(const QString& text, const QColor& colour, const std::optional<QC
     if (mark)
         style += QStringLiteral("background-color:%1;").arg(mark->name());
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
+}
+
+// A text in the colour of its tone, or as it stands.
+QString toned(const std::string& text, kvarnol::Tone tone) {
+    switch (tone) {
+    case kvarnol::Tone::Agreement:
+        return styled(fromModel(text), AgreementColour);
+    case kvarnol::Tone::Caution:
+        return styled(fromModel(text), CautionColour);
+    case kvarnol::Tone::Warning:
+        return styled(fromModel(text), WarningColour);
+    case kvarnol::Tone::Plain:
+        break;
+    }
+    return fromModel(text).toHtmlEscaped();
 }
 
 // Blanks kept as they are, so that the row reads as its plain text.
@@ -161,7 +179,7 @@ void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
 // "Soubor 1:  HW 0261207436   SW 1037362287   díl 06A906032HJ   1.8L R4/5VT
 // verze 0002", the numbers in the panel's colour and those that differ
 // marked; under it "Kontrolní součty: v pořádku (70)", a failure in a
-// colour that warns.
+// colour that warns, an incomplete check in one that cautions.
 void ComparisonStrip::showFile(const kvarnol::StripFileRows& rows, QLabel* numbers,
                                QLabel* checksums, const QColor& colour) {
     if (!rows.shown) {
@@ -180,10 +198,10 @@ void ComparisonStrip::showFile(const kvarnol::StripFileRows& rows, QLabel* numbe
         parts << fromModel(rows.numbersNote).toHtmlEscaped();
     setRow(numbers,
            fromModel(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
-    const QString state = rows.checksumsFail ? styled(fromModel(rows.checksumsState), WarningColour)
-                                             : fromModel(rows.checksumsState).toHtmlEscaped();
     setRow(checksums,
-           rows.checksumsState.empty() ? QString() : fromModel(rows.checksumsCaption) + state);
+           rows.checksumsState.empty()
+               ? QString()
+               : fromModel(rows.checksumsCaption) + toned(rows.checksumsState, rows.checksumsTone));
 }
 
 // The count of differing bytes, and the map at the row's end.
@@ -195,10 +213,9 @@ void ComparisonStrip::showBytes(const kvarnol::StripView& view) {
     map_->showDifference(*view.difference);
 }
 
-// "Identifikace se shodují." in green, or that they differ in red.
+// "Identifikace se shodují." in green, that the lower file's checksums were
+// not all checked in amber, or that they differ or fail in red.
 void ComparisonStrip::showVerdict(const kvarnol::StripView& view) {
     setRow(verdict_,
-           view.verdictText.empty()
-               ? QString()
-               : styled(fromModel(view.verdictText), view.agree ? AgreementColour : WarningColour));
+           view.verdictText.empty() ? QString() : toned(view.verdictText, view.verdictTone));
 }

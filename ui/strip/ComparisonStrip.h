@@ -19,7 +19,8 @@ class QTreeWidget;
 // it the state of its checksums; the numbers that differ between the two
 // files are marked as the result boxes mark the characters that differ.
 // Then how many bytes of the two files differ, with a picture of where, and
-// the verdict in words: whether the files agree; last, by a map
+// the verdict in words: whether the files agree. What the model calls an
+// agreement is green, a caution amber, a warning red; last, by a map
 // definition the user chose, the maps the files differ in, each to be
 // opened in a window of its own, and what the differing bytes that no map
 // covers are. A file's rows are empty until its scan has ended. The rows
