@@ -44,11 +44,12 @@ std::string_view structureName(Me7Structure structure) {
     return "RSA signature";
 }
 
-// "; not found: main data CRC or sum, RSA signature", or nothing.
-std::string notFoundText(const Me7ChecksumReport& report) {
+// "; not found: main data CRC or sum, RSA signature", after `separator`,
+// or nothing.
+std::string notFoundText(const Me7ChecksumReport& report, std::string_view separator = "; ") {
     std::string text;
     for (const Me7Structure structure : report.notFound)
-        text += std::string(text.empty() ? "; not found: " : ", ") +
+        text += (text.empty() ? std::string(separator) + "not found: " : std::string(", ")) +
                 std::string(structureName(structure));
     return text;
 }
@@ -99,6 +100,22 @@ std::string checksumSummary(const Me7ChecksumReport& report) {
                notFound;
     return "ME7: " + checked + " checked, " + (notFound.empty() ? "all valid" : "none fails") +
            notFound;
+}
+
+std::string checksumVerdictText(const Me7ChecksumReport& report) {
+    const std::string checked = std::to_string(report.checked);
+    switch (report.verdict()) {
+    case Me7Verdict::NotChecked:
+        return "not checked (no check for this kind of file)";
+    case Me7Verdict::Valid:
+        return "valid (" + checked + ")";
+    case Me7Verdict::Incomplete:
+        return "incomplete: " + checked + " valid" + notFoundText(report, ", ");
+    case Me7Verdict::Failed:
+        return std::to_string(report.failures.size()) + " of " + checked + " fail" +
+               notFoundText(report, "; ");
+    }
+    return {};
 }
 
 std::vector<std::string> checksumFailureLines(const Me7ChecksumReport& report) {

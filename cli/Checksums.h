@@ -16,6 +16,11 @@ namespace kvarnol::cli {
 // found: main data CRC or sum". Empty when the file was not checked.
 std::string checksumSummary(const Me7ChecksumReport& report);
 
+// The checksums of a compared file as a verdict: "valid (71)", "4 of 71
+// fail", "incomplete: 36 valid, not found: main data CRC or sum", or "not
+// checked (no check for this kind of file)".
+std::string checksumVerdictText(const Me7ChecksumReport& report);
+
 // One line per failing checksum: its kind, its range as hexadecimal
 // offsets from 0, the stored value with where it stands, and the computed
 // value, "multipoint  0x010000–0x013FFF  stored 0x1A2B at 0x01FC1A

@@ -210,15 +210,13 @@ private:
     std::size_t labelWidth_;
 };
 
-// "Checksums of the tuned file: ME7: 3 of 70 fail", or "...: not checked
-// (no check for this kind of file)", and with the ranges asked for each
-// failing one under it.
+// "Checksums of the tuned file: valid (71)", "...: 3 of 70 fail",
+// "...: incomplete: 36 valid, not found: main data CRC or sum" or "...:
+// not checked (no check for this kind of file)", and with the ranges asked
+// for each failing one under it.
 void printChecksums(std::string_view side, const Me7ChecksumReport& report, std::ostream& out,
                     bool ranges) {
-    out << "Checksums of the " << side << ": "
-        << (report.wasChecked() ? checksumSummary(report)
-                                : "not checked (no check for this kind of file)")
-        << '\n';
+    out << "Checksums of the " << side << ": " << checksumVerdictText(report) << '\n';
     if (ranges)
         for (const std::string& line : checksumFailureLines(report))
             out << "  " << line << '\n';

@@ -116,6 +116,11 @@ TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsTheTunedFilesChecksumsApar
     REAL_FIRMWARE_OR_SKIP(uncorrected, "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin");
     REAL_FIRMWARE_OR_SKIP(gearbox, "gearbox/GS20-base.bin");
     REAL_FIRMWARE_OR_SKIP(changed, "gearbox/GS20-mod2.bin");
+    // An image whose signature alone does not hold, and one in which the
+    // data's check is not found.
+    REAL_FIRMWARE_OR_SKIP(signedImage, "me7-more/4Z7907551R.bin");
+    REAL_FIRMWARE_OR_SKIP(badSignature, "me7-more/broken-4Z7907551R-U25AN34.bin");
+    REAL_FIRMWARE_OR_SKIP(noDataCheck, "me7-more/broken-ferrari360.bin");
     struct Case {
         std::filesystem::path original, tuned;
         std::string lines; // of the tuned file's checksums and the verdict
@@ -123,16 +128,26 @@ TEST_F(KvarnolIdBeyondOneFile, CompareOnRealFilesTellsTheTunedFilesChecksumsApar
         int exitStatus, exitStatusRequiringChecksums;
     };
     const std::vector<Case> cases{
-        {original, corrected, " checked, all valid\nThe identifications agree.\n", "valid", 0, 0},
+        {original, corrected,
+         "Checksums of the tuned file: valid (71)\nThe identifications agree.\n", "valid", 0, 0},
         {original, uncorrected,
-         " fail\nThe identifications agree, but the tuned file's checksums fail.\n", "failed", 1,
-         1},
+         "Checksums of the tuned file: 4 of 71 fail\n"
+         "The identifications agree, but the tuned file's checksums fail.\n",
+         "failed", 1, 1},
         {gearbox, changed,
          "  type    (no identification found)\n"
          "Checksums of the tuned file: not checked (no check for this kind of file)\n"
          "The identifications agree, but the tuned file's checksums were not checked.\n"
          "Differing bytes: 2 in 2 ranges\n",
          "not-checked", 0, 1},
+        {signedImage, badSignature,
+         "Checksums of the tuned file: 1 of 70 fail\n"
+         "The identifications differ: ",
+         "failed", 1, 1},
+        {noDataCheck, noDataCheck,
+         "Checksums of the tuned file: incomplete: 36 valid, not found: main data CRC or sum\n"
+         "The identifications agree, but not all of the tuned file's checksums were checked.\n",
+         "incomplete", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tuned.filename().string());
@@ -367,7 +382,7 @@ TEST_F(KvarnolIdBeyondOneFile, ChecksumsAreCountedAndAFailingOneIsNamed) {
     EXPECT_EQ(run({"--compare", "bad.bin", "bad.bin"}).exitStatus, 1);
     const ProgramRun compared = run({"--compare", "good.bin", "bad.bin"});
     EXPECT_EQ(compared.exitStatus, 1);
-    EXPECT_NE(compared.out.find("Checksums of the tuned file: ME7: 3 of "), std::string::npos);
+    EXPECT_NE(compared.out.find("Checksums of the tuned file: 3 of "), std::string::npos);
     EXPECT_NE(compared.out.find("The identifications agree, but the tuned file's checksums "
                                 "fail.\n"),
               std::string::npos)

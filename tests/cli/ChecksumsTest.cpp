@@ -121,12 +121,11 @@ TEST(Checksums, TheTunedFilesDecideTheComparison) {
     using enum kvarnol::cli::ExitStatus;
     const std::vector<Case> cases{
         {"valid", report(71, {}, {}),
-         "Checksums of the tuned file: ME7: 71 checked, all valid\n"
+         "Checksums of the tuned file: valid (71)\n"
          "The identifications agree.\n",
          Success, Success},
         {"incomplete", report(36, {}, {Me7Structure::MainData}),
-         "Checksums of the tuned file: ME7: 36 checked, none fails; not found: main data CRC or "
-         "sum\n"
+         "Checksums of the tuned file: incomplete: 36 valid, not found: main data CRC or sum\n"
          "The identifications agree, but not all of the tuned file's checksums were checked.\n",
          Success, NotEverythingIdentified},
         {"not checked", Me7ChecksumReport{},
@@ -134,7 +133,7 @@ TEST(Checksums, TheTunedFilesDecideTheComparison) {
          "The identifications agree, but the tuned file's checksums were not checked.\n",
          Success, NotEverythingIdentified},
         {"failed", report(70, {failingBlock}, {}),
-         "Checksums of the tuned file: ME7: 1 of 70 fail\n"
+         "Checksums of the tuned file: 1 of 70 fail\n"
          "The identifications agree, but the tuned file's checksums fail.\n",
          NotEverythingIdentified, NotEverythingIdentified},
     };
@@ -148,7 +147,7 @@ TEST(Checksums, TheTunedFilesDecideTheComparison) {
                              "tuned:    tuned.bin\n"
                              "  type        (no identification found)\n"
                              "  software    1037362287\n"
-                             "Checksums of the original: ME7: 71 checked, all valid\n" +
+                             "Checksums of the original: valid (71)\n" +
                                  c.lines);
         EXPECT_EQ(kvarnol::cli::comparisonStatus(original, tuned, false), c.status);
         EXPECT_EQ(kvarnol::cli::comparisonStatus(original, tuned, true),
