@@ -1,7 +1,8 @@
 #pragma once
 
 // The searches of findLeadPair (ByteSearch.h), findDigitRun (DigitRuns.h),
-// firstDifference (FileDifference.h) and those of WordSearch.h, written
+// firstDifference (FileDifference.h) and those of WordSearch.h with the
+// survey of an image's chunk, written
 // once for any width of vector register. Each file that includes this header is compiled for one
 // kind of register and gives one function of each, findLeadPairSse2,
 // findDigitRunSse2 and so on,
@@ -228,6 +229,66 @@ std::size_t findComplementPair(const std::uint8_t* data, std::size_t size) {
             (wordAt(data, offset + 2) ^ wordAt(data, offset + 6)) == 0xFFFF)
             return offset;
     return size;
+}
+
+// The offsets of the words of a round of 64 bytes at `round` whose bits
+// are set in `words`, a bit per word, added to `offsets`.
+inline void addWordOffsets(std::uint64_t words, std::size_t round, std::uint16_t* offsets,
+                           std::size_t& count) {
+    for (; words != 0; words &= words - 1)
+        offsets[count++] = static_cast<std::uint16_t>(round + 2 * __builtin_ctzll(words));
+}
+
+// The pairs that begin in a round of 32 words: a word complemented by the
+// word 4 bytes on, and the word after it too, which for the round's last
+// word is the next round's first (bit 0 of `next`).
+inline void addPairs(std::uint64_t complemented, std::uint64_t next, std::size_t round,
+                     ChunkSurvey& survey) {
+    addWordOffsets(complemented & (complemented >> 1 | next << 31), round, survey.pairs,
+                   survey.pairCount);
+}
+
+// surveyChunk (KernelSets.h) in rounds of 64 bytes: each word is loaded
+// once for its sum, its comparison under the mask and its comparison with
+// the word 4 bytes on; each comparison gives a bit per word of the round,
+// and only the rounds that found something take longer. A round's pairs
+// are settled by the next one, which holds the word after its last.
+template <typename Vector>
+void surveyChunk(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                 ChunkSurvey& survey) {
+    constexpr std::size_t round = 64;
+    const auto ones = Vector::broadcastWord(0xFFFF);
+    const auto masks = Vector::broadcastWord(mask);
+    const auto values = Vector::broadcastWord(value);
+    const auto signBits = Vector::broadcastWord(0x8000);
+    auto sums = Vector::zero();
+    survey.pairCount = 0;
+    survey.matchingCount = 0;
+    std::uint64_t complementedBefore = 0; // the round before's
+    for (std::size_t at = 0; at < ChunkSurvey::size; at += round) {
+        typename Vector::WordMask complementedParts[round / Vector::width];
+        typename Vector::WordMask matchingParts[round / Vector::width];
+        for (std::size_t part = 0; part < round / Vector::width; ++part) {
+            const std::uint8_t* from = chunk + at + part * Vector::width;
+            const auto words = Vector::load(from);
+            const auto xored = Vector::bitwiseXor(words, Vector::load(from + 4));
+            complementedParts[part] = Vector::equalWords(xored, ones);
+            matchingParts[part] = Vector::equalWords(Vector::bitwiseAnd(words, masks), values);
+            // Signed words, as wordSum adds them.
+            sums =
+                Vector::addDoubleWords(sums, Vector::pairSums(Vector::bitwiseXor(words, signBits)));
+        }
+        const std::uint64_t complemented = Vector::bitPerWordOf64Bytes(complementedParts);
+        const std::uint64_t matching = Vector::bitPerWordOf64Bytes(matchingParts);
+        if (at > 0)
+            addPairs(complementedBefore, complemented, at - round, survey);
+        complementedBefore = complemented;
+        addWordOffsets(matching, at, survey.matching, survey.matchingCount);
+    }
+    constexpr std::size_t end = ChunkSurvey::size;
+    const bool firstAfterComplemented = (wordAt(chunk, end) ^ wordAt(chunk, end + 4)) == 0xFFFF;
+    addPairs(complementedBefore, firstAfterComplemented ? 1 : 0, end - round, survey);
+    survey.wordSum = Vector::doubleWordsSum(sums) + 0x8000u * static_cast<std::uint32_t>(end / 2);
 }
 
 // Each word less 0x8000 is a signed word, which the processor adds up in
