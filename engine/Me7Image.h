@@ -107,11 +107,11 @@ public:
         // The word sum of each whole chunk of chunkSize bytes.
         std::vector<std::uint32_t> chunkSums;
         // The offsets of the double words followed by their complement.
-        std::vector<std::int64_t> complementPairs;
+        std::vector<std::size_t> complementPairs;
         // The offsets of the words 0x0080 to 0x0083: the high words of the
         // addresses 0x800000 to 0x83FFFF, where the program's and the
         // data's tables and the code's loads of the data's ranges begin.
-        std::vector<std::int64_t> flashHighWords;
+        std::vector<std::size_t> flashHighWords;
     };
     static constexpr std::int64_t chunkSize = WordSurvey::chunkSize;
 
@@ -176,12 +176,8 @@ private:
     // being the words 0x0080 to 0x0083.
     Survey walk() const {
         WordSurvey found = surveyWords(bytes_, 0xFFFC, 0x0080);
-        return {std::move(found.chunkSums), imageOffsets(found.complementPairs),
-                imageOffsets(found.matchingWords)};
-    }
-
-    static std::vector<std::int64_t> imageOffsets(const std::vector<std::size_t>& offsets) {
-        return {offsets.begin(), offsets.end()};
+        return {std::move(found.chunkSums), std::move(found.complementPairs),
+                std::move(found.matchingWords)};
     }
 
     std::span<const std::uint8_t> bytes_;

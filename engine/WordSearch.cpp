@@ -74,10 +74,15 @@ void surveyChunkPlain(std::span<const std::uint8_t> bytes, std::size_t length, s
 
 using ChunkKernel = void (*)(const std::uint8_t*, std::uint16_t, std::uint16_t, ChunkSurvey&);
 
+// The offsets found in the chunk at `chunk`, added to `offsets` as offsets of
+// the whole bytes.
 void addOffsets(std::vector<std::size_t>& offsets, std::size_t chunk, const std::uint16_t* inChunk,
                 std::size_t count) {
+    const std::size_t before = offsets.size();
+    offsets.resize(before + count);
+    std::size_t* added = offsets.data() + before;
     for (std::size_t i = 0; i < count; ++i)
-        offsets.push_back(chunk + inChunk[i]);
+        added[i] = chunk + inChunk[i];
 }
 
 // The survey chunk by chunk; `kernel` surveys each chunk that has the bytes
