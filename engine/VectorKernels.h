@@ -2,13 +2,12 @@
 
 // The searches of findLeadPair (ByteSearch.h), findDigitRun (DigitRuns.h),
 // firstDifference (FileDifference.h) and those of WordSearch.h with the
-// survey of an image's chunk, written
-// once for any width of vector register. Each file that includes this header is compiled for one
-// kind of register and gives one function of each, findLeadPairSse2,
-// findDigitRunSse2 and so on,
-// taking the sets as plain data. The templates here have internal linkage
-// on purpose: code compiled for AVX2 must never be shared with code that
-// runs on a processor without it.
+// survey of an image's chunk, written once for any width of vector
+// register. Each file that includes this header is compiled for one kind
+// of register and gives one function of each, findLeadPairSse2,
+// findDigitRunSse2 and so on, taking the sets as plain data. The templates here have internal
+// linkage on purpose: code compiled for AVX2 must never be shared with code that runs on a
+// processor without it.
 
 #include "KernelSets.h"
 
