@@ -7,6 +7,7 @@
 # belongs outside the project.
 #
 #   bench/make_real_me7_folder.sh ../shared/real-firmware/me7 /tmp/me7-folder 40
+#   bench/compare_with_cat_and_grep.sh --checksums --cpus 0,1 /tmp/me7-folder
 set -euo pipefail
 
 if [[ $# -lt 2 || $# -gt 3 ]]; then

@@ -25,10 +25,17 @@ open_pipe_reader() {
 }
 
 # Wall seconds of one run of the shell line $1, to the microsecond; exit
-# statuses do not matter here.
+# statuses do not matter here. With a file named in $2, the run's processor
+# time (user and system, its children's included, to the millisecond, as
+# bash's `time` tells it) is added to that file as "USER SYSTEM".
 wall_seconds() {
     local start=$EPOCHREALTIME
-    eval "$1" || true
+    if [[ -n ${2:-} ]]; then
+        local TIMEFORMAT='%3U %3S'
+        { time eval "$1" 2>&4 || true; } 4>&2 2>>"$2"
+    else
+        eval "$1" || true
+    fi
     awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
@@ -39,18 +46,25 @@ median_ms() {
 
 # Runs each line of the array `lines` once (into the page cache), then $1
 # rounds of all of them in turns; sets `medians` to each line's median
-# wall time in ms.
+# wall time in ms, and `cpu_medians` to its median processor time (user
+# plus system) in ms.
 time_in_turns() {
-    local runs=$1 run i
+    local runs=$1 run i cpu_folder
     local -A times
+    cpu_folder=$(mktemp -d)
     for i in "${!lines[@]}"; do wall_seconds "${lines[$i]}" >/dev/null; done
     for ((run = 0; run < runs; run++)); do
         for i in "${!lines[@]}"; do
-            times[$i]+="$(wall_seconds "${lines[$i]}") "
+            times[$i]+="$(wall_seconds "${lines[$i]}" "$cpu_folder/$i") "
         done
     done
     medians=()
-    for i in "${!lines[@]}"; do medians[$i]=$(echo "${times[$i]}" | median_ms); done
+    cpu_medians=()
+    for i in "${!lines[@]}"; do
+        medians[$i]=$(echo "${times[$i]}" | median_ms)
+        cpu_medians[$i]=$(awk '{ print $1 + $2 }' "$cpu_folder/$i" | median_ms)
+    done
+    rm -r "$cpu_folder"
 }
 
 # "A / B" to two decimals.

@@ -11,10 +11,15 @@
 namespace kvarnol::cli {
 
 // Runs `work` on each item that `next` yields, on `threads` threads at
-// once, and hands the results to `deliver` on the calling thread, in the
-// order of the items, until `deliver` returns false. `next` is called by one thread at a time. At
-// most twice as many items as threads are taken and not yet delivered, so memory stays the same
-// however many items there are. With no threads, everything runs on the calling thread.
+// once, and hands the results to `deliver` in the order of the items, one
+// at a time, until `deliver` returns false. `next` is called by one thread
+// at a time, and so is `deliver`: by the thread that finished the result
+// next in order, which goes on with those finished meanwhile. No thread
+// waits for each result to be woken by another: system calls for that cost
+// more than many a small file's work. At most twice as many items as
+// threads are taken and not yet delivered, so memory stays the same however
+// many items there are. Returns when every item taken is done. With no
+// threads, everything runs on the calling thread.
 template <typename Item, typename Result, typename Next, typename Work, typename Deliver>
 void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
     if (threads == 0) {
@@ -25,22 +30,43 @@ void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
     }
     const std::size_t window = 2 * static_cast<std::size_t>(threads);
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable windowOpened;
     std::size_t taken = 0;     // items taken from `next`
     std::size_t delivered = 0; // results handed to `deliver`
-    bool exhausted = false;    // `next` had no more
+    bool exhausted = false;    // `next` had no more, or `deliver` wants no more
+    bool stopped = false;      // `deliver` wants no more
     std::map<std::size_t, Result> done;
+
+    // With the lock held: the results that are next in order. A thread
+    // delivers only the result it took out of `done`, and `delivered`
+    // counts it only once it is delivered: until then no other thread finds
+    // the next result in `done`, so deliveries never overlap.
+    const auto deliverWhatIsNext = [&](std::unique_lock<std::mutex>& lock) {
+        while (!stopped && done.contains(delivered)) {
+            auto result = done.extract(delivered);
+            lock.unlock();
+            const bool wantsMore = deliver(result.mapped());
+            lock.lock();
+            ++delivered;
+            windowOpened.notify_all();
+            if (!wantsMore) {
+                // The workers finish the items they have and take no more.
+                exhausted = true;
+                stopped = true;
+            }
+        }
+    };
 
     const auto worker = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return exhausted || taken - delivered < window; });
+            windowOpened.wait(lock, [&] { return exhausted || taken - delivered < window; });
             if (exhausted)
                 return;
             std::optional<Item> item = next();
             if (!item) {
                 exhausted = true;
-                changed.notify_all();
+                windowOpened.notify_all();
                 return;
             }
             const std::size_t index = taken++;
@@ -48,31 +74,12 @@ void runInOrder(Next next, Work work, Deliver deliver, unsigned threads) {
             Result result = work(*item);
             lock.lock();
             done.emplace(index, std::move(result));
-            changed.notify_all();
+            deliverWhatIsNext(lock);
         }
     };
     std::vector<std::jthread> workers;
     for (unsigned i = 0; i < threads; ++i)
         workers.emplace_back(worker);
-
-    for (;;) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock,
-                     [&] { return done.contains(delivered) || (exhausted && delivered == taken); });
-        if (!done.contains(delivered))
-            return;
-        auto result = done.extract(delivered);
-        ++delivered;
-        changed.notify_all();
-        lock.unlock();
-        if (!deliver(result.mapped())) {
-            // The workers finish the items they have and take no more.
-            lock.lock();
-            exhausted = true;
-            changed.notify_all();
-            return;
-        }
-    }
 }
 
 } // namespace kvarnol::cli

@@ -47,6 +47,28 @@ std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size);
 std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size);
 std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size);
 
+// One chunk of an image surveyed (surveyWords, WordSearch.h): the sum of
+// its words, and the offsets in it, in order, of the words that begin a
+// double word followed by its complement and of the words whose bits under
+// a mask equal a value.
+struct ChunkSurvey {
+    static constexpr std::size_t size = 1024;
+    std::uint32_t wordSum;
+    std::size_t pairCount;
+    std::size_t matchingCount;
+    std::uint16_t pairs[size / 2];
+    std::uint16_t matching[size / 2];
+};
+
+// `chunk` holds ChunkSurvey::size bytes and at least 6 more after them,
+// which the pairs that begin at its end reach into.
+void surveyChunkSse2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                     ChunkSurvey& survey);
+void surveyChunkAvx2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                     ChunkSurvey& survey);
+void surveyChunkAvx512(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                       ChunkSurvey& survey);
+
 std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size);
 std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size);
 std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size);

@@ -44,6 +44,16 @@ struct Avx2 {
     static WordMask eitherWords(WordMask a, WordMask b) { return _mm256_or_si256(a, b); }
     // A bit per byte, both bytes' bits set for each word that compared equal.
     static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
+    // A bit per word of two registers' comparisons, for each word that
+    // compared equal: the words' lanes packed into bytes, whose bits are
+    // taken. The packing goes by halves of the registers (the first's low
+    // half, the second's, the first's high half, the second's), which the
+    // permutation puts in order.
+    static std::uint64_t bitPerWordOf64Bytes(const WordMask (&masks)[2]) {
+        const auto packed = _mm256_packs_epi16(masks[0], masks[1]);
+        return static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_permute4x64_epi64(packed, 0b11'01'10'00)));
+    }
     static Register zero() { return _mm256_setzero_si256(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) {
@@ -99,6 +109,11 @@ std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size,
 
 std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Avx2>(data, size);
+}
+
+void surveyChunkAvx2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                     ChunkSurvey& survey) {
+    surveyChunk<Avx2>(chunk, mask, value, survey);
 }
 
 std::uint32_t wordSumAvx2(const std::uint8_t* data, std::size_t size) {

@@ -48,6 +48,8 @@ struct Avx512 {
         spread = (spread | spread << 2) & 0x3333333333333333;
         return (spread | spread << 1) & 0x5555555555555555;
     }
+    // A bit per word of a register's comparison: the mask as it is.
+    static std::uint64_t bitPerWordOf64Bytes(const WordMask (&masks)[1]) { return masks[0]; }
     static Register zero() { return _mm512_setzero_si512(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) {
@@ -103,6 +105,11 @@ std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
 
 std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Avx512>(data, size);
+}
+
+void surveyChunkAvx512(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                       ChunkSurvey& survey) {
+    surveyChunk<Avx512>(chunk, mask, value, survey);
 }
 
 std::uint32_t wordSumAvx512(const std::uint8_t* data, std::size_t size) {

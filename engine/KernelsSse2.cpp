@@ -40,6 +40,16 @@ struct Sse2 {
     static WordMask eitherWords(WordMask a, WordMask b) { return _mm_or_si128(a, b); }
     // A bit per byte, both bytes' bits set for each word that compared equal.
     static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
+    // A bit per word of four registers' comparisons, for each word that
+    // compared equal: the words' lanes packed into bytes, two registers
+    // into one, whose bits are taken.
+    static std::uint64_t bitPerWordOf64Bytes(const WordMask (&masks)[4]) {
+        const auto low = static_cast<std::uint32_t>(
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(masks[0], masks[1]))));
+        const auto high = static_cast<std::uint32_t>(
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(masks[2], masks[3]))));
+        return low | high << 16;
+    }
     static Register zero() { return _mm_setzero_si128(); }
     // Each pair of signed words added up into a double word.
     static Register pairSums(Register words) { return _mm_madd_epi16(words, _mm_set1_epi16(1)); }
@@ -90,6 +100,11 @@ std::size_t findAnyWordSse2(const std::uint8_t* data, std::size_t size,
 
 std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size) {
     return findComplementPair<Sse2>(data, size);
+}
+
+void surveyChunkSse2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                     ChunkSurvey& survey) {
+    surveyChunk<Sse2>(chunk, mask, value, survey);
 }
 
 std::uint32_t wordSumSse2(const std::uint8_t* data, std::size_t size) {

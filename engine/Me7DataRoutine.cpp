@@ -368,19 +368,19 @@ std::pair<std::size_t, std::size_t> extent(const DataRoutine& routine) {
 // the data is the one that walks through the most ranges.
 std::optional<DataRoutine> readDataRoutine(const Me7Image& image) {
     std::optional<DataRoutine> best;
-    std::optional<StateTest> bestFirst;
+    // The best routine's machine, whose blocks read so far serve the search
+    // for its pre-block.
+    std::optional<StateMachine> bestMachine;
     for (const StateTest& first : firstRangeTests(image)) {
         StateMachine machine(image, first);
         DataRoutine routine = walk(machine, first.state);
         if (routine.ranges.size() >= 2 && (!best || extent(routine) > extent(*best))) {
             best = std::move(routine);
-            bestFirst = first;
+            bestMachine.emplace(std::move(machine));
         }
     }
-    if (best) {
-        StateMachine machine(image, *bestFirst);
-        best->preBlock = preBlockOf(machine);
-    }
+    if (best)
+        best->preBlock = preBlockOf(*bestMachine);
     return best;
 }
 

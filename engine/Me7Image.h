@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kvarnol::me7 {
@@ -101,19 +102,18 @@ public:
     }
 
     // What one walk over the image finds, which most of the check needs:
-    // it goes over the image once, block by block, each block searched and
-    // summed while it stays in the processor's cache.
+    // it goes over the image once, each word loaded once for all of it.
     struct Survey {
         // The word sum of each whole chunk of chunkSize bytes.
         std::vector<std::uint32_t> chunkSums;
         // The offsets of the double words followed by their complement.
-        std::vector<std::int64_t> complementPairs;
+        std::vector<std::size_t> complementPairs;
         // The offsets of the words 0x0080 to 0x0083: the high words of the
         // addresses 0x800000 to 0x83FFFF, where the program's and the
         // data's tables and the code's loads of the data's ranges begin.
-        std::vector<std::int64_t> flashHighWords;
+        std::vector<std::size_t> flashHighWords;
     };
-    static constexpr std::int64_t chunkSize = 1024;
+    static constexpr std::int64_t chunkSize = WordSurvey::chunkSize;
 
     const Survey& survey() const {
         if (!survey_)
@@ -172,42 +172,12 @@ private:
         return std::nullopt;
     }
 
-    static constexpr std::int64_t blockSize = 16 * chunkSize;
-
+    // The survey in one pass over the image (surveyWords), the high words
+    // being the words 0x0080 to 0x0083.
     Survey walk() const {
-        Survey survey;
-        for (std::int64_t block = 0; block < size(); block += blockSize) {
-            const std::int64_t end = std::min(size(), block + blockSize);
-            for (std::int64_t chunk = block; chunk + chunkSize <= end; chunk += chunkSize)
-                survey.chunkSums.push_back(
-                    kvarnol::wordSum(bytes_.subspan(static_cast<std::size_t>(chunk), chunkSize)));
-            // A pair that begins in the block may end in the next one.
-            const auto pairs =
-                bytes_.subspan(static_cast<std::size_t>(block),
-                               static_cast<std::size_t>(std::min(size(), end + 6) - block));
-            eachPlace(
-                pairs, block, end, [](auto bytes) { return kvarnol::findComplementPair(bytes); },
-                survey.complementPairs);
-            const auto words = bytes_.subspan(static_cast<std::size_t>(block),
-                                              static_cast<std::size_t>(end - block));
-            eachPlace(
-                words, block, end, [](auto bytes) { return findMaskedWord(bytes, 0xFFFC, 0x0080); },
-                survey.flashHighWords);
-        }
-        return survey;
-    }
-
-    // Each offset below `end` that `find` finds in `bytes`, which begin at
-    // the image's `begin`, at a word.
-    template <typename Find>
-    static void eachPlace(std::span<const std::uint8_t> bytes, std::int64_t begin, std::int64_t end,
-                          Find find, std::vector<std::int64_t>& places) {
-        for (std::size_t at = 0; at < bytes.size(); at += 2) {
-            at += find(bytes.subspan(at));
-            if (at >= bytes.size() || begin + static_cast<std::int64_t>(at) >= end)
-                return;
-            places.push_back(begin + static_cast<std::int64_t>(at));
-        }
+        WordSurvey found = surveyWords(bytes_, 0xFFFC, 0x0080);
+        return {std::move(found.chunkSums), std::move(found.complementPairs),
+                std::move(found.matchingWords)};
     }
 
     std::span<const std::uint8_t> bytes_;

@@ -1,13 +1,13 @@
 #pragma once
 
 // The searches of findLeadPair (ByteSearch.h), findDigitRun (DigitRuns.h),
-// firstDifference (FileDifference.h) and those of WordSearch.h, written
-// once for any width of vector register. Each file that includes this header is compiled for one
-// kind of register and gives one function of each, findLeadPairSse2,
-// findDigitRunSse2 and so on,
-// taking the sets as plain data. The templates here have internal linkage
-// on purpose: code compiled for AVX2 must never be shared with code that
-// runs on a processor without it.
+// firstDifference (FileDifference.h) and those of WordSearch.h with the
+// survey of an image's chunk, written once for any width of vector
+// register. Each file that includes this header is compiled for one kind
+// of register and gives one function of each, findLeadPairSse2,
+// findDigitRunSse2 and so on, taking the sets as plain data. The templates here have internal
+// linkage on purpose: code compiled for AVX2 must never be shared with code that runs on a
+// processor without it.
 
 #include "KernelSets.h"
 
@@ -228,6 +228,89 @@ std::size_t findComplementPair(const std::uint8_t* data, std::size_t size) {
             (wordAt(data, offset + 2) ^ wordAt(data, offset + 6)) == 0xFFFF)
             return offset;
     return size;
+}
+
+// The offsets of the words of a round at `round` whose bits are set in
+// `words`, a bit per word, added to `offsets`.
+inline void addWordOffsets(std::uint64_t words, std::size_t round, std::uint16_t* offsets,
+                           std::size_t& count) {
+    for (; words != 0; words &= words - 1)
+        offsets[count++] = static_cast<std::uint16_t>(round + 2 * __builtin_ctzll(words));
+}
+
+// The pairs that begin in a round of 64 words: a word complemented by the
+// word 4 bytes on, and the word after it too, which for the round's last
+// word is the next round's first (bit 0 of `next`).
+inline std::uint64_t pairsOfRound(std::uint64_t complemented, std::uint64_t next) {
+    return complemented & (complemented >> 1 | next << 63);
+}
+
+// What surveyChunk finds in 64 bytes: a bit per word, for each word that
+// the word 4 bytes on complements and for each that matches under the
+// mask. Their sum is added to `sums`.
+template <typename Vector> struct WordsOf64Bytes {
+    using Register = typename Vector::Register;
+    Register ones = Vector::broadcastWord(0xFFFF);
+    Register masks;
+    Register values;
+    Register signBits = Vector::broadcastWord(0x8000);
+
+    WordsOf64Bytes(std::uint16_t mask, std::uint16_t value)
+        : masks(Vector::broadcastWord(mask)), values(Vector::broadcastWord(value)) {}
+
+    void survey(const std::uint8_t* from, Register& sums, std::uint64_t& complemented,
+                std::uint64_t& matching) const {
+        constexpr std::size_t parts = 64 / Vector::width;
+        typename Vector::WordMask complementedParts[parts];
+        typename Vector::WordMask matchingParts[parts];
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::uint8_t* at = from + part * Vector::width;
+            const auto words = Vector::load(at);
+            const auto xored = Vector::bitwiseXor(words, Vector::load(at + 4));
+            complementedParts[part] = Vector::equalWords(xored, ones);
+            matchingParts[part] = Vector::equalWords(Vector::bitwiseAnd(words, masks), values);
+            // Signed words, as wordSum adds them.
+            sums =
+                Vector::addDoubleWords(sums, Vector::pairSums(Vector::bitwiseXor(words, signBits)));
+        }
+        complemented = Vector::bitPerWordOf64Bytes(complementedParts);
+        matching = Vector::bitPerWordOf64Bytes(matchingParts);
+    }
+};
+
+// surveyChunk (KernelSets.h) in rounds of 128 bytes: each word is loaded
+// once for its sum, its comparison under the mask and its comparison with
+// the word 4 bytes on; each comparison gives a bit per word of the round,
+// and only the few rounds that found something take longer. A round's
+// pairs are settled by the next one, which holds the word after its last.
+template <typename Vector>
+void surveyChunk(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
+                 ChunkSurvey& survey) {
+    constexpr std::size_t round = 128;
+    const WordsOf64Bytes<Vector> words(mask, value);
+    auto sums = Vector::zero();
+    survey.pairCount = 0;
+    survey.matchingCount = 0;
+    std::uint64_t complementedBefore = 0; // the round before's
+    for (std::size_t at = 0; at < ChunkSurvey::size; at += round) {
+        std::uint64_t complemented[2];
+        std::uint64_t matching[2];
+        words.survey(chunk + at, sums, complemented[0], matching[0]);
+        words.survey(chunk + at + 64, sums, complemented[1], matching[1]);
+        const std::uint64_t complementedNow = complemented[0] | complemented[1] << 32;
+        const std::uint64_t matchingNow = matching[0] | matching[1] << 32;
+        const std::uint64_t pairsBefore = pairsOfRound(complementedBefore, complementedNow);
+        if ((pairsBefore | matchingNow) != 0) {
+            addWordOffsets(pairsBefore, at - round, survey.pairs, survey.pairCount);
+            addWordOffsets(matchingNow, at, survey.matching, survey.matchingCount);
+        }
+        complementedBefore = complementedNow;
+    }
+    constexpr std::size_t end = ChunkSurvey::size;
+    const bool firstAfterComplemented = (wordAt(chunk, end) ^ wordAt(chunk, end + 4)) == 0xFFFF;
+    addWordOffsets(pairsOfRound(complementedBefore, firstAfterComplemented ? 1 : 0), end - round,
+                   survey.pairs, survey.pairCount);
+    survey.wordSum = Vector::doubleWordsSum(sums) + 0x8000u * static_cast<std::uint32_t>(end / 2);
 }
 
 // Each word less 0x8000 is a signed word, which the processor adds up in

@@ -28,14 +28,6 @@ std::size_t findAnyWordPlain(std::span<const std::uint8_t> bytes,
     return bytes.size();
 }
 
-std::size_t findComplementPairPlain(std::span<const std::uint8_t> bytes) {
-    for (std::size_t offset = 0; offset + 8 <= bytes.size(); offset += 2)
-        if ((wordAt(bytes, offset) ^ wordAt(bytes, offset + 4)) == 0xFFFF &&
-            (wordAt(bytes, offset + 2) ^ wordAt(bytes, offset + 6)) == 0xFFFF)
-            return offset;
-    return bytes.size();
-}
-
 std::uint32_t wordSumPlain(std::span<const std::uint8_t> bytes) {
     std::uint32_t sum = 0;
     for (std::size_t offset = 0; offset + 2 <= bytes.size(); offset += 2)
@@ -50,7 +42,86 @@ std::uint32_t byteSumPlain(std::span<const std::uint8_t> bytes) {
     return sum;
 }
 
+bool isComplementPairAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return (wordAt(bytes, offset) ^ wordAt(bytes, offset + 4)) == 0xFFFF &&
+           (wordAt(bytes, offset + 2) ^ wordAt(bytes, offset + 6)) == 0xFFFF;
+}
+
+std::size_t findComplementPairPlain(std::span<const std::uint8_t> bytes) {
+    for (std::size_t offset = 0; offset + 8 <= bytes.size(); offset += 2)
+        if (isComplementPairAt(bytes, offset))
+            return offset;
+    return bytes.size();
+}
+
+// The survey of the chunk of `length` bytes (at most ChunkSurvey::size)
+// that begins `bytes`, word by word; a pair that begins in it may end in
+// the bytes after it.
+void surveyChunkPlain(std::span<const std::uint8_t> bytes, std::size_t length, std::uint16_t mask,
+                      std::uint16_t value, ChunkSurvey& survey) {
+    survey.wordSum = 0;
+    survey.pairCount = 0;
+    survey.matchingCount = 0;
+    for (std::size_t offset = 0; offset < length && offset + 2 <= bytes.size(); offset += 2) {
+        const std::uint32_t word = wordAt(bytes, offset);
+        survey.wordSum += word;
+        if ((word & mask) == value)
+            survey.matching[survey.matchingCount++] = static_cast<std::uint16_t>(offset);
+        if (offset + 8 <= bytes.size() && isComplementPairAt(bytes, offset))
+            survey.pairs[survey.pairCount++] = static_cast<std::uint16_t>(offset);
+    }
+}
+
+using ChunkKernel = void (*)(const std::uint8_t*, std::uint16_t, std::uint16_t, ChunkSurvey&);
+
+// The offsets found in the chunk at `chunk`, added to `offsets` as offsets of
+// the whole bytes.
+void addOffsets(std::vector<std::size_t>& offsets, std::size_t chunk, const std::uint16_t* inChunk,
+                std::size_t count) {
+    const std::size_t before = offsets.size();
+    offsets.resize(before + count);
+    std::size_t* added = offsets.data() + before;
+    for (std::size_t i = 0; i < count; ++i)
+        added[i] = chunk + inChunk[i];
+}
+
+// The survey chunk by chunk; `kernel` surveys each chunk that has the bytes
+// after it which its pairs may reach into, the plain way the others: the
+// ragged end of the bytes.
+WordSurvey surveyWordsBy(ChunkKernel kernel, std::span<const std::uint8_t> bytes,
+                         std::uint16_t mask, std::uint16_t value) {
+    static_assert(WordSurvey::chunkSize == ChunkSurvey::size);
+    constexpr std::size_t chunkSize = WordSurvey::chunkSize;
+    WordSurvey survey;
+    survey.chunkSums.reserve(bytes.size() / chunkSize);
+    ChunkSurvey chunk;
+    for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
+        const auto rest = bytes.subspan(at);
+        const std::size_t length = std::min(chunkSize, rest.size());
+        if (kernel && rest.size() >= chunkSize + 6)
+            kernel(rest.data(), mask, value, chunk);
+        else
+            surveyChunkPlain(rest, length, mask, value, chunk);
+        if (length == chunkSize)
+            survey.chunkSums.push_back(chunk.wordSum);
+        addOffsets(survey.complementPairs, at, chunk.pairs, chunk.pairCount);
+        addOffsets(survey.matchingWords, at, chunk.matching, chunk.matchingCount);
+    }
+    return survey;
+}
+
+WordSurvey surveyWordsPlain(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                            std::uint16_t value) {
+    return surveyWordsBy(nullptr, bytes, mask, value);
+}
+
 #if defined(__x86_64__)
+
+template <ChunkKernel kernel>
+WordSurvey surveyWordsIn(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                         std::uint16_t value) {
+    return surveyWordsBy(kernel, bytes, mask, value);
+}
 
 template <std::size_t (*kernel)(const std::uint8_t*, std::size_t, std::uint16_t, std::uint16_t)>
 std::size_t findMaskedWordIn(std::span<const std::uint8_t> bytes, std::uint16_t mask,
@@ -85,16 +156,27 @@ const WordSearch::Ways& waysInUse() {
 
 std::vector<WordSearch> wordSearchesOfThisProcessor() {
     return searchesOfThisProcessor<WordSearch>({
-        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain, wordSumPlain,
-         byteSumPlain},
+        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain,
+         wordSumPlain,        byteSumPlain,     surveyWordsPlain},
 #if defined(__x86_64__)
-            {findMaskedWordIn<findMaskedWordSse2>, findAnyWordIn<findAnyWordSse2>,
-             findComplementPairIn<findComplementPairSse2>, sumIn<wordSumSse2>, sumIn<byteSumSse2>},
-            {findMaskedWordIn<findMaskedWordAvx2>, findAnyWordIn<findAnyWordAvx2>,
-             findComplementPairIn<findComplementPairAvx2>, sumIn<wordSumAvx2>, sumIn<byteSumAvx2>},
-            {findMaskedWordIn<findMaskedWordAvx512>, findAnyWordIn<findAnyWordAvx512>,
-             findComplementPairIn<findComplementPairAvx512>, sumIn<wordSumAvx512>,
-             sumIn<byteSumAvx512>},
+            {findMaskedWordIn<findMaskedWordSse2>,
+             findAnyWordIn<findAnyWordSse2>,
+             findComplementPairIn<findComplementPairSse2>,
+             sumIn<wordSumSse2>,
+             sumIn<byteSumSse2>,
+             surveyWordsIn<surveyChunkSse2>},
+            {findMaskedWordIn<findMaskedWordAvx2>,
+             findAnyWordIn<findAnyWordAvx2>,
+             findComplementPairIn<findComplementPairAvx2>,
+             sumIn<wordSumAvx2>,
+             sumIn<byteSumAvx2>,
+             surveyWordsIn<surveyChunkAvx2>},
+            {findMaskedWordIn<findMaskedWordAvx512>,
+             findAnyWordIn<findAnyWordAvx512>,
+             findComplementPairIn<findComplementPairAvx512>,
+             sumIn<wordSumAvx512>,
+             sumIn<byteSumAvx512>,
+             surveyWordsIn<surveyChunkAvx512>},
 #endif
     });
 }
@@ -111,6 +193,11 @@ std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
 
 std::size_t findComplementPair(std::span<const std::uint8_t> bytes) {
     return waysInUse().findComplementPair(bytes);
+}
+
+WordSurvey surveyWords(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                       std::uint16_t value) {
+    return waysInUse().surveyWords(bytes, mask, value);
 }
 
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes) {

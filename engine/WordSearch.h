@@ -28,6 +28,25 @@ std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
 // or bytes.size() when there is none.
 std::size_t findComplementPair(std::span<const std::uint8_t> bytes);
 
+// What one pass over the words of an image finds, which most of the check
+// of its checksums needs (Me7Image.h).
+struct WordSurvey {
+    static constexpr std::size_t chunkSize = 1024;
+    // The word sum of each whole chunk of chunkSize bytes, as wordSum.
+    std::vector<std::uint32_t> chunkSums;
+    // The offsets of the double words followed by their complement, as
+    // findComplementPair finds them one after another.
+    std::vector<std::size_t> complementPairs;
+    // The offsets of the words whose bits under the mask equal the value,
+    // as findMaskedWord finds them one after another.
+    std::vector<std::size_t> matchingWords;
+};
+
+// Everything a WordSurvey holds, in one pass over `bytes`, each word loaded
+// once for all of it.
+WordSurvey surveyWords(std::span<const std::uint8_t> bytes, std::uint16_t mask,
+                       std::uint16_t value);
+
 // The sum of the words, modulo 2^32; an odd last byte is left out.
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes);
 
@@ -45,6 +64,7 @@ struct WordSearch {
         std::size_t (*findComplementPair)(std::span<const std::uint8_t>);
         std::uint32_t (*wordSum)(std::span<const std::uint8_t>);
         std::uint32_t (*byteSum)(std::span<const std::uint8_t>);
+        WordSurvey (*surveyWords)(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t);
     } find;
 };
 std::vector<WordSearch> wordSearchesOfThisProcessor();

@@ -1,7 +1,7 @@
-// Every way of searching and summing the words of an image (the plain one
-// and each width of vector register this processor has) against the plain
-// definitions, on random bytes seeded with what each search looks for, at
-// every start and length around the registers' widths.
+// Every way of searching, summing and surveying the words of an image (the
+// plain one and each width of vector register this processor has) against
+// the plain definitions, on random bytes seeded with what each search
+// looks for, at every start and length around the registers' widths.
 
 #include "WordSearch.h"
 
@@ -87,6 +87,59 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
     }
 }
 
+// The survey of every way against the plain definitions of its parts, on
+// random bytes of several chunks with pairs and matching words planted
+// where the vector ways split their work: at the edges of their rounds of
+// 64 bytes and of the chunks, and astride them.
+TEST(WordSearch, EveryWaySurveysAsThePlainDefinitions) {
+    constexpr std::size_t chunk = kvarnol::WordSurvey::chunkSize;
+    const auto ways = kvarnol::wordSearchesOfThisProcessor();
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes(random() % (4 * chunk + 100));
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0xFF : random());
+        const std::uint16_t mask = round % 2 == 0 ? 0xFFFC : 0xF0FF;
+        const std::uint16_t value = 0x0080 & mask;
+        for (int planted = 0; planted < 12 && bytes.size() >= 8; ++planted) {
+            const std::size_t edge = random() % 2 ? 64 : chunk;
+            std::size_t at = (random() % (bytes.size() / edge + 1)) * edge + random() % 9 - 6;
+            at = std::min(at & ~std::size_t{1}, (bytes.size() - 8) & ~std::size_t{1});
+            if (planted % 3 == 0) {
+                writeWord(bytes, at, value | (random() & ~mask & 0xFFFF));
+            } else {
+                const std::uint32_t low = random() & 0xFFFF, high = random() & 0xFFFF;
+                writeWord(bytes, at, low);
+                writeWord(bytes, at + 2, high);
+                writeWord(bytes, at + 4, ~low & 0xFFFF);
+                writeWord(bytes, at + 6, planted % 3 == 1 ? ~high & 0xFFFF : high);
+            }
+        }
+        kvarnol::WordSurvey expected;
+        for (std::size_t at = 0; at + chunk <= bytes.size(); at += chunk) {
+            std::uint32_t sum = 0;
+            for (std::size_t word = at; word < at + chunk; word += 2)
+                sum += wordAt(bytes, word);
+            expected.chunkSums.push_back(sum);
+        }
+        for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+            if ((wordAt(bytes, at) & mask) == value)
+                expected.matchingWords.push_back(at);
+            if (at + 8 <= bytes.size() && (wordAt(bytes, at) ^ wordAt(bytes, at + 4)) == 0xFFFF &&
+                (wordAt(bytes, at + 2) ^ wordAt(bytes, at + 6)) == 0xFFFF)
+                expected.complementPairs.push_back(at);
+        }
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", " << bytes.size() << " bytes, " << way.name);
+            const auto survey = way.find.surveyWords(bytes, mask, value);
+            ASSERT_EQ(survey.chunkSums, expected.chunkSums);
+            ASSERT_EQ(survey.complementPairs, expected.complementPairs);
+            ASSERT_EQ(survey.matchingWords, expected.matchingWords);
+        }
+    }
+}
+
 // The sum of a whole 1 MiB image of the largest words, whose double words
 // in the registers wrap around many times.
 TEST(WordSearch, SumsWrapAroundAsTheSumModulo2To32) {
@@ -95,6 +148,11 @@ TEST(WordSearch, SumsWrapAroundAsTheSumModulo2To32) {
     for (const auto& way : kvarnol::wordSearchesOfThisProcessor()) {
         EXPECT_EQ(way.find.wordSum(erased), expected) << way.name;
         EXPECT_EQ(way.find.byteSum(erased), 1024u * 1024u * 0xFFu) << way.name;
+        const auto survey = way.find.surveyWords(erased, 0xFFFF, 0xFFFF);
+        EXPECT_EQ(survey.chunkSums,
+                  std::vector<std::uint32_t>(erased.size() / kvarnol::WordSurvey::chunkSize,
+                                             512u * 0xFFFFu))
+            << way.name;
     }
 }
 
