@@ -42,7 +42,7 @@ while [[ $# -gt 1 ]]; do
     *) usage ;;
     esac
 done
-[[ $# -eq 1 ]] || usage
+[[ $# -eq 1 && $1 != -* ]] || usage
 target=$1
 runs=${RUNS:-21}
 kvarnol_id="$pinned$(find_kvarnol_id)$kvarnol_options"
