@@ -43,10 +43,6 @@ std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size, const st
 std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
                               const std::uint16_t* words);
 
-std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size);
-std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size);
-std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size);
-
 // One chunk of an image surveyed (surveyWords, WordSearch.h): the sum of
 // its words, and the offsets in it, in order, of the words that begin a
 // double word followed by its complement and of the words whose bits under

@@ -107,10 +107,6 @@ std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size,
     return findAnyWord<Avx2>(data, size, words);
 }
 
-std::size_t findComplementPairAvx2(const std::uint8_t* data, std::size_t size) {
-    return findComplementPair<Avx2>(data, size);
-}
-
 void surveyChunkAvx2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
                      ChunkSurvey& survey) {
     surveyChunk<Avx2>(chunk, mask, value, survey);

@@ -103,10 +103,6 @@ std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
     return findAnyWord<Avx512>(data, size, words);
 }
 
-std::size_t findComplementPairAvx512(const std::uint8_t* data, std::size_t size) {
-    return findComplementPair<Avx512>(data, size);
-}
-
 void surveyChunkAvx512(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
                        ChunkSurvey& survey) {
     surveyChunk<Avx512>(chunk, mask, value, survey);

@@ -98,10 +98,6 @@ std::size_t findAnyWordSse2(const std::uint8_t* data, std::size_t size,
     return findAnyWord<Sse2>(data, size, words);
 }
 
-std::size_t findComplementPairSse2(const std::uint8_t* data, std::size_t size) {
-    return findComplementPair<Sse2>(data, size);
-}
-
 void surveyChunkSse2(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
                      ChunkSurvey& survey) {
     surveyChunk<Sse2>(chunk, mask, value, survey);

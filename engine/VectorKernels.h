@@ -207,29 +207,6 @@ std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::u
     return size;
 }
 
-// A round compares the words of `width` bytes with those four bytes on and
-// settles the pairs that begin in its first width - 2 bytes: a double word
-// needs the bits of two words in a row.
-template <typename Vector>
-std::size_t findComplementPair(const std::uint8_t* data, std::size_t size) {
-    const auto ones = Vector::broadcastWord(0xFFFF);
-    std::size_t offset = 0;
-    for (; offset + Vector::width + 4 <= size; offset += Vector::width - 2) {
-        const auto complemented =
-            Vector::bitwiseXor(Vector::load(data + offset), Vector::load(data + offset + 4));
-        const std::uint64_t words =
-            Vector::wordBits(Vector::equalWords(complemented, ones)) & evenBytes;
-        const std::uint64_t found = words & (words >> 2);
-        if (found != 0)
-            return offset + static_cast<std::size_t>(__builtin_ctzll(found));
-    }
-    for (; offset + 8 <= size; offset += 2)
-        if ((wordAt(data, offset) ^ wordAt(data, offset + 4)) == 0xFFFF &&
-            (wordAt(data, offset + 2) ^ wordAt(data, offset + 6)) == 0xFFFF)
-            return offset;
-    return size;
-}
-
 // The offsets of the words of a round at `round` whose bits are set in
 // `words`, a bit per word, added to `offsets`.
 inline void addWordOffsets(std::uint64_t words, std::size_t round, std::uint16_t* offsets,

@@ -47,13 +47,6 @@ bool isComplementPairAt(std::span<const std::uint8_t> bytes, std::size_t offset)
            (wordAt(bytes, offset + 2) ^ wordAt(bytes, offset + 6)) == 0xFFFF;
 }
 
-std::size_t findComplementPairPlain(std::span<const std::uint8_t> bytes) {
-    for (std::size_t offset = 0; offset + 8 <= bytes.size(); offset += 2)
-        if (isComplementPairAt(bytes, offset))
-            return offset;
-    return bytes.size();
-}
-
 // The survey of the chunk of `length` bytes (at most ChunkSurvey::size)
 // that begins `bytes`, word by word; a pair that begins in it may end in
 // the bytes after it.
@@ -135,11 +128,6 @@ std::size_t findAnyWordIn(std::span<const std::uint8_t> bytes,
     return kernel(bytes.data(), bytes.size(), words.data());
 }
 
-template <std::size_t (*kernel)(const std::uint8_t*, std::size_t)>
-std::size_t findComplementPairIn(std::span<const std::uint8_t> bytes) {
-    return kernel(bytes.data(), bytes.size());
-}
-
 template <std::uint32_t (*kernel)(const std::uint8_t*, std::size_t)>
 std::uint32_t sumIn(std::span<const std::uint8_t> bytes) {
     return kernel(bytes.data(), bytes.size());
@@ -156,27 +144,14 @@ const WordSearch::Ways& waysInUse() {
 
 std::vector<WordSearch> wordSearchesOfThisProcessor() {
     return searchesOfThisProcessor<WordSearch>({
-        {findMaskedWordPlain, findAnyWordPlain, findComplementPairPlain,
-         wordSumPlain,        byteSumPlain,     surveyWordsPlain},
+        {findMaskedWordPlain, findAnyWordPlain, wordSumPlain, byteSumPlain, surveyWordsPlain},
 #if defined(__x86_64__)
-            {findMaskedWordIn<findMaskedWordSse2>,
-             findAnyWordIn<findAnyWordSse2>,
-             findComplementPairIn<findComplementPairSse2>,
-             sumIn<wordSumSse2>,
-             sumIn<byteSumSse2>,
-             surveyWordsIn<surveyChunkSse2>},
-            {findMaskedWordIn<findMaskedWordAvx2>,
-             findAnyWordIn<findAnyWordAvx2>,
-             findComplementPairIn<findComplementPairAvx2>,
-             sumIn<wordSumAvx2>,
-             sumIn<byteSumAvx2>,
-             surveyWordsIn<surveyChunkAvx2>},
-            {findMaskedWordIn<findMaskedWordAvx512>,
-             findAnyWordIn<findAnyWordAvx512>,
-             findComplementPairIn<findComplementPairAvx512>,
-             sumIn<wordSumAvx512>,
-             sumIn<byteSumAvx512>,
-             surveyWordsIn<surveyChunkAvx512>},
+            {findMaskedWordIn<findMaskedWordSse2>, findAnyWordIn<findAnyWordSse2>,
+             sumIn<wordSumSse2>, sumIn<byteSumSse2>, surveyWordsIn<surveyChunkSse2>},
+            {findMaskedWordIn<findMaskedWordAvx2>, findAnyWordIn<findAnyWordAvx2>,
+             sumIn<wordSumAvx2>, sumIn<byteSumAvx2>, surveyWordsIn<surveyChunkAvx2>},
+            {findMaskedWordIn<findMaskedWordAvx512>, findAnyWordIn<findAnyWordAvx512>,
+             sumIn<wordSumAvx512>, sumIn<byteSumAvx512>, surveyWordsIn<surveyChunkAvx512>},
 #endif
     });
 }
@@ -189,10 +164,6 @@ std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t ma
 std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
                         const std::array<std::uint16_t, 4>& words) {
     return waysInUse().findAnyWord(bytes, words);
-}
-
-std::size_t findComplementPair(std::span<const std::uint8_t> bytes) {
-    return waysInUse().findComplementPair(bytes);
 }
 
 WordSurvey surveyWords(std::span<const std::uint8_t> bytes, std::uint16_t mask,

@@ -24,18 +24,14 @@ std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t ma
 std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
                         const std::array<std::uint16_t, 4>& words);
 
-// The offset of the first double word followed by its bitwise complement,
-// or bytes.size() when there is none.
-std::size_t findComplementPair(std::span<const std::uint8_t> bytes);
-
 // What one pass over the words of an image finds, which most of the check
 // of its checksums needs (Me7Image.h).
 struct WordSurvey {
     static constexpr std::size_t chunkSize = 1024;
     // The word sum of each whole chunk of chunkSize bytes, as wordSum.
     std::vector<std::uint32_t> chunkSums;
-    // The offsets of the double words followed by their complement, as
-    // findComplementPair finds them one after another.
+    // The offsets of the double words followed by their bitwise
+    // complement.
     std::vector<std::size_t> complementPairs;
     // The offsets of the words whose bits under the mask equal the value,
     // as findMaskedWord finds them one after another.
@@ -61,7 +57,6 @@ struct WordSearch {
         std::size_t (*findMaskedWord)(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t);
         std::size_t (*findAnyWord)(std::span<const std::uint8_t>,
                                    const std::array<std::uint16_t, 4>&);
-        std::size_t (*findComplementPair)(std::span<const std::uint8_t>);
         std::uint32_t (*wordSum)(std::span<const std::uint8_t>);
         std::uint32_t (*byteSum)(std::span<const std::uint8_t>);
         WordSurvey (*surveyWords)(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t);

@@ -59,17 +59,13 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
             const std::size_t at = (random() % (bytes.size() - 1)) & ~std::size_t{1};
             writeWord(bytes, at, anyOf[random() % 4]);
         }
-        std::size_t maskedWord = bytes.size(), pair = bytes.size(), anyWord = bytes.size();
+        std::size_t maskedWord = bytes.size(), anyWord = bytes.size();
         std::uint32_t sum = 0, bytesSum = 0;
         for (const std::uint8_t byte : bytes)
             bytesSum += byte;
         for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
             if (maskedWord == bytes.size() && (wordAt(bytes, at) & mask) == value)
                 maskedWord = at;
-            if (pair == bytes.size() && at + 8 <= bytes.size() &&
-                (wordAt(bytes, at) ^ wordAt(bytes, at + 4)) == 0xFFFF &&
-                (wordAt(bytes, at + 2) ^ wordAt(bytes, at + 6)) == 0xFFFF)
-                pair = at;
             if (anyWord == bytes.size() &&
                 std::find(anyOf.begin(), anyOf.end(), wordAt(bytes, at)) != anyOf.end())
                 anyWord = at;
@@ -79,7 +75,6 @@ TEST(WordSearch, EveryWayFindsAndSumsAsThePlainDefinitions) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", " << way.name);
             const std::span<const std::uint8_t> all(bytes);
             ASSERT_EQ(way.find.findMaskedWord(all, mask, value), maskedWord);
-            ASSERT_EQ(way.find.findComplementPair(all), pair);
             ASSERT_EQ(way.find.findAnyWord(all, anyOf), anyWord);
             ASSERT_EQ(way.find.wordSum(all), sum);
             ASSERT_EQ(way.find.byteSum(all), bytesSum);
