@@ -513,30 +513,21 @@ void checkSignature(const Me7Image& image, Findings& findings) {
     }
     using me7::SignatureCheck;
     using me7::SignatureLayout;
-    const ByteRange signed_ = envelope(layout->ranges);
     const auto result = me7::verifySignature(image, *layout);
     if (image.holds(layout->signatureAt, SignatureLayout::keySize))
         findings.storedIn(Kind::RsaSignature, layout->signatureAt, SignatureLayout::keySize);
     if (image.holds(layout->modulusAt, SignatureLayout::keySize + SignatureLayout::exponentSize))
         findings.storedIn(Kind::RsaSignature, layout->modulusAt,
                           SignatureLayout::keySize + SignatureLayout::exponentSize);
-    switch (result) {
-    case SignatureCheck::Matches:
+    if (result == SignatureCheck::Matches) {
         findings.passed(Kind::RsaSignature);
         return;
-    case SignatureCheck::DoesNotMatch:
-        findings.failed(Kind::RsaSignature, Me7Fault::WrongValue, signed_, std::nullopt,
-                        std::nullopt, layout->signatureAt);
-        return;
-    case SignatureCheck::UnusableKey:
-        findings.failed(Kind::RsaSignature, Me7Fault::UnusableKey, signed_, std::nullopt,
-                        std::nullopt, layout->signatureAt);
-        return;
-    case SignatureCheck::OutsideFile:
-        findings.failed(Kind::RsaSignature, Me7Fault::OutsideFile, signed_, std::nullopt,
-                        std::nullopt, layout->signatureAt);
-        return;
     }
+    const Me7Fault fault = result == SignatureCheck::UnusableKey   ? Me7Fault::UnusableKey
+                           : result == SignatureCheck::OutsideFile ? Me7Fault::OutsideFile
+                                                                   : Me7Fault::WrongValue;
+    findings.failed(Kind::RsaSignature, fault, envelope(layout->ranges), std::nullopt, std::nullopt,
+                    layout->signatureAt);
 }
 
 } // namespace

@@ -193,12 +193,17 @@ bool raise(BIGNUM* result, const BIGNUM* base, std::uint32_t exponent, const BIG
     return true;
 }
 
-bool isUsableKey(const BIGNUM* modulus, const BIGNUM* exponent) {
+bool isUsableKey(const BIGNUM* modulus, std::uint32_t exponent) {
     // The modulus must exceed every padded digest, whose first byte is 0
     // and second 1: at least 1010 bits.
     constexpr int fewestModulusBits = 8 * (SignatureLayout::keySize - 1) + 2;
-    return BN_is_odd(modulus) && BN_num_bits(modulus) >= fewestModulusBits &&
-           !BN_is_zero(exponent) && !BN_is_one(exponent);
+    return BN_is_odd(modulus) && BN_num_bits(modulus) >= fewestModulusBits && exponent >= 2;
+}
+
+// The exponent, a big-endian double word.
+std::uint32_t exponentAt(const Me7Image& image, std::int64_t at) {
+    return image.byteAt(at) << 24 | image.byteAt(at + 1) << 16 | image.byteAt(at + 2) << 8 |
+           image.byteAt(at + 3);
 }
 
 } // namespace
@@ -228,19 +233,16 @@ SignatureCheck verifySignature(const Me7Image& image, const SignatureLayout& lay
         return SignatureCheck::OutsideFile;
     const Number signature = numberAt(image, layout.signatureAt, SignatureLayout::keySize);
     const Number modulus = numberAt(image, layout.modulusAt, SignatureLayout::keySize);
-    const Number exponent = numberAt(image, layout.exponentAt, SignatureLayout::exponentSize);
-    const std::uint32_t exponentWord = static_cast<std::uint32_t>(
-        image.byteAt(layout.exponentAt) << 24 | image.byteAt(layout.exponentAt + 1) << 16 |
-        image.byteAt(layout.exponentAt + 2) << 8 | image.byteAt(layout.exponentAt + 3));
+    const std::uint32_t exponent = exponentAt(image, layout.exponentAt);
     const Number raised(BN_new(), &BN_free);
     const std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> context(BN_CTX_new(), &BN_CTX_free);
-    if (!signature || !modulus || !exponent || !raised || !context)
+    if (!signature || !modulus || !raised || !context)
         return SignatureCheck::DoesNotMatch;
-    if (!isUsableKey(modulus.get(), exponent.get()))
+    if (!isUsableKey(modulus.get(), exponent))
         return SignatureCheck::UnusableKey;
     const auto digest = md5Of(image, layout.ranges);
     std::array<std::uint8_t, SignatureLayout::keySize> block{};
-    if (!raise(raised.get(), signature.get(), exponentWord, modulus.get(), context.get()) ||
+    if (!raise(raised.get(), signature.get(), exponent, modulus.get(), context.get()) ||
         BN_bn2binpad(raised.get(), block.data(), static_cast<int>(block.size())) !=
             static_cast<int>(block.size()))
         return SignatureCheck::DoesNotMatch;
