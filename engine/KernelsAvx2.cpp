@@ -42,6 +42,8 @@ struct Avx2 {
     using WordMask = Register;
     static WordMask equalWords(Register a, Register b) { return _mm256_cmpeq_epi16(a, b); }
     static WordMask eitherWords(WordMask a, WordMask b) { return _mm256_or_si256(a, b); }
+    // Whether any word compared equal.
+    static bool anyWord(WordMask mask) { return !_mm256_testz_si256(mask, mask); }
     // A bit per byte, both bytes' bits set for each word that compared equal.
     static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
     // A bit per word of two registers' comparisons, for each word that

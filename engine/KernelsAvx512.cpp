@@ -37,6 +37,8 @@ struct Avx512 {
     using WordMask = __mmask32;
     static WordMask equalWords(Register a, Register b) { return _mm512_cmpeq_epi16_mask(a, b); }
     static WordMask eitherWords(WordMask a, WordMask b) { return a | b; }
+    // Whether any word compared equal.
+    static bool anyWord(WordMask mask) { return mask != 0; }
     // A bit per byte: each word's bit spread to the bit of its low byte.
     static std::uint64_t wordBits(WordMask mask) {
         if (mask == 0)

@@ -38,6 +38,8 @@ struct Sse2 {
     using WordMask = Register;
     static WordMask equalWords(Register a, Register b) { return _mm_cmpeq_epi16(a, b); }
     static WordMask eitherWords(WordMask a, WordMask b) { return _mm_or_si128(a, b); }
+    // Whether any word compared equal.
+    static bool anyWord(WordMask mask) { return _mm_movemask_epi8(mask) != 0; }
     // A bit per byte, both bytes' bits set for each word that compared equal.
     static std::uint64_t wordBits(WordMask mask) { return bits(mask); }
     // A bit per word of four registers' comparisons, for each word that

@@ -222,11 +222,17 @@ inline std::uint64_t pairsOfRound(std::uint64_t complemented, std::uint64_t next
     return complemented & (complemented >> 1 | next << 63);
 }
 
-// What surveyChunk finds in 64 bytes: a bit per word, for each word that
-// the word 4 bytes on complements and for each that matches under the
-// mask. Their sum is added to `sums`.
+// What surveyChunk finds in 64 bytes: for each word, whether the word 4
+// bytes on complements it and whether it matches under the mask, as the
+// register's comparisons give it. Their sum is added to `sums`.
 template <typename Vector> struct WordsOf64Bytes {
     using Register = typename Vector::Register;
+    using WordMask = typename Vector::WordMask;
+    static constexpr std::size_t parts = 64 / Vector::width;
+    struct Found {
+        WordMask complemented[parts];
+        WordMask matching[parts];
+    };
     Register ones = Vector::broadcastWord(0xFFFF);
     Register masks;
     Register values;
@@ -235,52 +241,64 @@ template <typename Vector> struct WordsOf64Bytes {
     WordsOf64Bytes(std::uint16_t mask, std::uint16_t value)
         : masks(Vector::broadcastWord(mask)), values(Vector::broadcastWord(value)) {}
 
-    void survey(const std::uint8_t* from, Register& sums, std::uint64_t& complemented,
-                std::uint64_t& matching) const {
-        constexpr std::size_t parts = 64 / Vector::width;
-        typename Vector::WordMask complementedParts[parts];
-        typename Vector::WordMask matchingParts[parts];
+    void survey(const std::uint8_t* from, Register& sums, Found& found) const {
         for (std::size_t part = 0; part < parts; ++part) {
             const std::uint8_t* at = from + part * Vector::width;
             const auto words = Vector::load(at);
             const auto xored = Vector::bitwiseXor(words, Vector::load(at + 4));
-            complementedParts[part] = Vector::equalWords(xored, ones);
-            matchingParts[part] = Vector::equalWords(Vector::bitwiseAnd(words, masks), values);
+            found.complemented[part] = Vector::equalWords(xored, ones);
+            found.matching[part] = Vector::equalWords(Vector::bitwiseAnd(words, masks), values);
             // Signed words, as wordSum adds them.
             sums =
                 Vector::addDoubleWords(sums, Vector::pairSums(Vector::bitwiseXor(words, signBits)));
         }
-        complemented = Vector::bitPerWordOf64Bytes(complementedParts);
-        matching = Vector::bitPerWordOf64Bytes(matchingParts);
+    }
+
+    // Whether any word of either's 64 bytes complements or matches.
+    static bool anything(const Found& first, const Found& second) {
+        return Vector::anyWord(Vector::eitherWords(anyOf(first), anyOf(second)));
+    }
+
+    static WordMask anyOf(const Found& found) {
+        WordMask any = Vector::eitherWords(found.complemented[0], found.matching[0]);
+        for (std::size_t part = 1; part < parts; ++part)
+            any = Vector::eitherWords(
+                any, Vector::eitherWords(found.complemented[part], found.matching[part]));
+        return any;
     }
 };
 
 // surveyChunk (KernelSets.h) in rounds of 128 bytes: each word is loaded
 // once for its sum, its comparison under the mask and its comparison with
-// the word 4 bytes on; each comparison gives a bit per word of the round,
-// and only the few rounds that found something take longer. A round's
-// pairs are settled by the next one, which holds the word after its last.
+// the word 4 bytes on. Most rounds find nothing, which one test of the
+// comparisons tells; the others take each comparison as a bit per word of
+// the round. A round's pairs are settled by the next one, which holds the
+// word after its last.
 template <typename Vector>
 void surveyChunk(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t value,
                  ChunkSurvey& survey) {
     constexpr std::size_t round = 128;
-    const WordsOf64Bytes<Vector> words(mask, value);
+    using Words = WordsOf64Bytes<Vector>;
+    const Words words(mask, value);
     auto sums = Vector::zero();
     survey.pairCount = 0;
     survey.matchingCount = 0;
     std::uint64_t complementedBefore = 0; // the round before's
     for (std::size_t at = 0; at < ChunkSurvey::size; at += round) {
-        std::uint64_t complemented[2];
-        std::uint64_t matching[2];
-        words.survey(chunk + at, sums, complemented[0], matching[0]);
-        words.survey(chunk + at + 64, sums, complemented[1], matching[1]);
-        const std::uint64_t complementedNow = complemented[0] | complemented[1] << 32;
-        const std::uint64_t matchingNow = matching[0] | matching[1] << 32;
+        typename Words::Found first;
+        typename Words::Found second;
+        words.survey(chunk + at, sums, first);
+        words.survey(chunk + at + 64, sums, second);
+        if (complementedBefore == 0 && !Words::anything(first, second))
+            continue;
+        const std::uint64_t complementedNow = Vector::bitPerWordOf64Bytes(first.complemented) |
+                                              Vector::bitPerWordOf64Bytes(second.complemented)
+                                                  << 32;
+        const std::uint64_t matchingNow = Vector::bitPerWordOf64Bytes(first.matching) |
+                                          Vector::bitPerWordOf64Bytes(second.matching) << 32;
         const std::uint64_t pairsBefore = pairsOfRound(complementedBefore, complementedNow);
-        if ((pairsBefore | matchingNow) != 0) {
-            addWordOffsets(pairsBefore, at - round, survey.pairs, survey.pairCount);
-            addWordOffsets(matchingNow, at, survey.matching, survey.matchingCount);
-        }
+        addWordOffsets(pairsBefore, at - round, survey.pairs, survey.pairCount);
+        addWordOffsets(matchingNow, at, survey.matching, survey.matchingCount);
         complementedBefore = complementedNow;
     }
     constexpr std::size_t end = ChunkSurvey::size;
