@@ -1,30 +1,16 @@
 #include "ChangedMaps.h"
 #include "Differences.h"
+#include "Output.h"
 #include "XdfReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <sstream>
 
 namespace kvarnol::cli {
 
 namespace {
-
-std::vector<std::uint8_t> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw std::runtime_error(path + ": " + std::strerror(errno));
-    return bytes;
-}
 
 std::string_view kindName(maps::ItemKind kind) {
     switch (kind) {
@@ -152,28 +138,13 @@ nlohmann::ordered_json toJson(const maps::ItemChange& change) {
 
 } // namespace
 
-std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream& errors) {
+std::optional<ChangedMaps> readDefinition(FileSystem& files, const std::string& path,
+                                          std::ostream& errors) {
     try {
-        return ChangedMaps{path, maps::readXdfFile(path), std::nullopt};
+        return ChangedMaps{path, maps::readXdfFile(files, path), std::nullopt};
     } catch (const std::exception& error) {
-        errors << path << ": " << error.what() << '\n';
+        errors << path << ": " << reasonOf(error) << '\n';
         return std::nullopt;
-    }
-}
-
-void compareItems(ChangedMaps& maps, std::span<const std::uint8_t> original,
-                  std::span<const std::uint8_t> tuned) {
-    maps.changes = maps::compareMaps(maps.definition, original, tuned);
-}
-
-bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
-                         const std::string& tunedPath, std::ostream& errors) {
-    try {
-        compareItems(maps, readWhole(originalPath), readWhole(tunedPath));
-        return true;
-    } catch (const std::exception& error) {
-        errors << error.what() << '\n';
-        return false;
     }
 }
 

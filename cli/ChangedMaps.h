@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileLayer.h"
 #include "KnownPlaces.h"
 #include "MapChanges.h"
 #include "MapDefinition.h"
@@ -21,26 +22,18 @@ struct ChangedMaps {
     std::string definitionPath;
     maps::MapDefinition definition;
     // Points into `definition`'s items, which a move keeps where they are
-    // and a copy does not. None until both files were compared.
+    // and a copy does not. None until both files were compared (MapsOfPair).
     std::optional<maps::MapChanges> changes;
     // What each of the changes' uncovered ranges is, where the readings of
     // the files know it.
     std::vector<std::optional<PlaceKind>> uncoveredWhat = {};
 };
 
-// The definition at `path`, or nothing when it cannot be read, after
-// "DEFINITION.xdf: line L, column C: MESSAGE" (or the system's reason) to
-// `errors`.
-std::optional<ChangedMaps> readDefinition(const std::string& path, std::ostream& errors);
-
-// Compares the two files' bytes item by item.
-void compareItems(ChangedMaps& maps, std::span<const std::uint8_t> original,
-                  std::span<const std::uint8_t> tuned);
-
-// The same for files whose bytes were not kept: reads both whole once
-// more; false after the reason to `errors` where a file cannot be read.
-bool compareItemsOfFiles(ChangedMaps& maps, const std::string& originalPath,
-                         const std::string& tunedPath, std::ostream& errors);
+// The definition at `path`, opened through `files` and read once, or
+// nothing when it cannot be read, after "DEFINITION.xdf: line L, column C:
+// MESSAGE" (or the reason it cannot be read) to `errors`.
+std::optional<ChangedMaps> readDefinition(FileSystem& files, const std::string& path,
+                                          std::ostream& errors);
 
 // Once compared: "Changed maps (DEFINITION.xdf): N of M", a line per changed item (its
 // title, kind, how many of its cells changed and the largest change with

@@ -8,6 +8,7 @@
 
 #include "IdentityComparison.h"
 #include "LineComparison.h"
+#include "comparison/PairComparison.h"
 
 #include <algorithm>
 #include <iostream>
@@ -95,20 +96,6 @@ std::vector<Row> rowsOf(const FileReport& original, const FileReport& tuned) {
     for (Row& row : numberRows(original, tuned))
         rows.push_back(std::move(row));
     return rows;
-}
-
-// What is compared of a file, as the window compares it too.
-FileIdentity identityOf(const FileReport& report) {
-    FileIdentity identity;
-    if (report.identified()) {
-        const TypeFinding& finding = report.findings.front();
-        identity.type = std::string(finding.type.id);
-        for (const Identification& identification : finding.identifications)
-            identity.lines.push_back(identification.match.text);
-    }
-    identity.numbers = report.numbers;
-    identity.checksums = report.checksums.verdict();
-    return identity;
 }
 
 std::string_view partName(IdentityPart part) {
@@ -222,41 +209,78 @@ void printChecksums(std::string_view side, const Me7ChecksumReport& report, std:
             out << "  " << line << '\n';
 }
 
-// As identifyAndCompare() does. A folder is no file to compare: it is told
-// as a file that cannot be read, as the identification of files tells it,
-// and the other file is then identified on its own.
-ComparedFiles identifyAndCompareFiles(const std::string& originalPath, const std::string& tunedPath,
-                                      const IdentifyOptions& options,
-                                      const WholeFilesUse& useWholeFiles) {
+FileReport failed(const std::string& path, const std::exception& error) {
+    return {.path = path, .error = reasonOf(error)};
+}
+
+// A file's report as identify() gives it, from the pair's one reading.
+FileReport reportOf(const ReadSide& side, const IdentifyOptions& options) {
+    if (side.failure)
+        return {.path = side.path, .error = side.failure->reason()};
+    return {.path = side.path,
+            .findings = findingsOf(side.found.matches, options),
+            .numbers = side.found.numbers,
+            .checksums = side.facts.checksums};
+}
+
+// The two files of --compare: each identified as identify() identifies it,
+// and how they compare where both could be read.
+struct ComparedFiles {
+    FileReport original;
+    FileReport tuned;
+    std::optional<PairComparison> comparison;
+};
+
+// A folder is no file to compare: it is told as a file that cannot be read,
+// as the identification of files tells it, and the other file is then
+// identified on its own.
+ComparedFiles compareTheFiles(FileSystem& files, const std::string& originalPath,
+                              const std::string& tunedPath, const IdentifyOptions& options,
+                              const maps::MapDefinition* definition) {
     const bool originalIsFolder = isFolder(originalPath);
     const bool tunedIsFolder = isFolder(tunedPath);
-    if (!originalIsFolder && !tunedIsFolder)
-        return identifyAndCompare(originalPath, tunedPath, options, useWholeFiles);
-    const auto reportOf = [&options](const std::string& path, bool folder) {
+    if (!originalIsFolder && !tunedIsFolder) {
+        try {
+            PairReading reading = readAndComparePair(files, originalPath, tunedPath,
+                                                     typesToScanFor(options), definition);
+            return {reportOf(reading.original, options), reportOf(reading.tuned, options),
+                    std::move(reading.comparison)};
+        } catch (const std::exception& error) { // anything unforeseen, of no one file
+            return {failed(originalPath, error), failed(tunedPath, error), std::nullopt};
+        }
+    }
+    const auto reportOfPath = [&options](const std::string& path, bool folder) {
         return folder ? FileReport{.path = path, .error = std::string(folderNotWalked)}
                       : identify(path, options);
     };
-    return ComparedFiles{reportOf(originalPath, originalIsFolder),
-                         reportOf(tunedPath, tunedIsFolder), std::nullopt};
+    return {reportOfPath(originalPath, originalIsFolder), reportOfPath(tunedPath, tunedIsFolder),
+            std::nullopt};
+}
+
+// The maps the comparison found, for printing: false after the reason to
+// `errors` where they could not be compared.
+bool takeMaps(ChangedMaps& maps, MapsOfPair& ofPair, std::ostream& errors) {
+    if (ofPair.failure) {
+        errors << maps.definitionPath << ": maps not compared: " << ofPair.failure->reason()
+               << '\n';
+        return false;
+    }
+    maps.changes = std::move(ofPair.changes);
+    maps.uncoveredWhat = std::move(ofPair.uncoveredWhat);
+    return true;
 }
 
 } // namespace
 
-bool identificationsAgree(const FileReport& original, const FileReport& tuned) {
-    return !original.error && !tuned.error &&
-           compareIdentities(identityOf(original), identityOf(tuned)).agree();
-}
-
-ExitStatus comparisonStatus(const FileReport& original, const FileReport& tuned,
-                            bool requireChecksums) {
-    const IdentityVerdict verdict = compareIdentities(identityOf(original), identityOf(tuned));
+ExitStatus comparisonStatus(const IdentityVerdict& verdict, bool requireChecksums) {
     const bool checksumsAsRequired =
         !requireChecksums || verdict.tunedChecksums == Me7Verdict::Valid;
     return verdict.agree() && checksumsAsRequired ? Success : NotEverythingIdentified;
 }
 
-void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
-                     bool toTerminal, bool checksumRanges) {
+void printComparison(const FileReport& original, const FileReport& tuned,
+                     const IdentityVerdict& verdict, std::ostream& out, bool toTerminal,
+                     bool checksumRanges) {
     const auto shown = [toTerminal](const std::string& path) {
         return toTerminal ? nameForTerminal(path) : path;
     };
@@ -273,51 +297,43 @@ void printComparison(const FileReport& original, const FileReport& tuned, std::o
         printChecksums("original", original.checksums, out, checksumRanges);
     // The tuned file's decide, so they are told also when nothing checked them.
     printChecksums("tuned file", tuned.checksums, out, checksumRanges);
-    out << verdictText(compareIdentities(identityOf(original), identityOf(tuned))) << '\n';
+    out << verdictText(verdict) << '\n';
 }
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& identify, const CompareOptions& options) {
+    PosixFileSystem files;
     std::optional<ChangedMaps> maps;
-    if (options.mapsDefinition && !(maps = readDefinition(*options.mapsDefinition, std::cerr)))
+    if (options.mapsDefinition &&
+        !(maps = readDefinition(files, *options.mapsDefinition, std::cerr)))
         return UsageErrorOrFailure;
-    // The items are compared in the bytes the comparison read where it
-    // holds both files; larger files are read again for them.
-    WholeFilesUse compareItemsOfHeldFiles;
-    if (maps)
-        compareItemsOfHeldFiles = [&maps](std::span<const std::uint8_t> original,
-                                          std::span<const std::uint8_t> tuned) {
-            compareItems(*maps, original, tuned);
-        };
-    const ComparedFiles compared =
-        identifyAndCompareFiles(originalPath, tunedPath, identify, compareItemsOfHeldFiles);
+    ComparedFiles compared = compareTheFiles(files, originalPath, tunedPath, identify,
+                                             maps ? &maps->definition : nullptr);
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
-    bool failed = original.error || tuned.error;
-    if (maps && !failed && !maps->changes)
-        failed = !compareItemsOfFiles(*maps, originalPath, tunedPath, std::cerr);
-    if (maps && maps->changes)
-        maps->uncoveredWhat =
-            whatDiffers(maps->changes->uncovered, compared.originalPlaces, compared.tunedPlaces);
+    const std::optional<PairComparison>& comparison = compared.comparison;
+    bool failed = !comparison;
+    if (maps && comparison)
+        failed = !takeMaps(*maps, *compared.comparison->maps, std::cerr);
     if (options.format == OutputFormat::Json) {
         nlohmann::ordered_json object;
-        object["agree"] = identificationsAgree(original, tuned);
+        object["agree"] = !failed && comparison->verdict.agree();
         object["tuned_checksums"] = checksumVerdictId(tuned.checksums.verdict());
         object["original"] = toJson(original, JsonShape::OneType);
         object["tuned"] = toJson(tuned, JsonShape::OneType);
-        object["differences"] = toJson(compared.difference, compared.what);
+        object["differences"] = comparison ? toJson(comparison->difference, comparison->what)
+                                           : toJson(std::nullopt, {});
         if (maps)
             object["maps"] = toJson(*maps);
         std::cout << jsonLine(object) << '\n';
-    } else if (failed) {
+    } else if (!comparison) {
         for (const FileReport* report : {&original, &tuned})
             if (report->error)
                 printError(*report, std::cerr, ::isatty(STDERR_FILENO) == 1);
-    } else {
-        printComparison(original, tuned, std::cout, ::isatty(STDOUT_FILENO) == 1,
-                        options.checksumRanges);
-        if (compared.difference)
-            printDifference(*compared.difference, compared.what, std::cout, options.everyRange);
+    } else if (!failed) {
+        printComparison(original, tuned, comparison->verdict, std::cout,
+                        ::isatty(STDOUT_FILENO) == 1, options.checksumRanges);
+        printDifference(*comparison->difference, comparison->what, std::cout, options.everyRange);
         if (maps)
             printChangedMaps(*maps, std::cout, options.everyRange);
     }
@@ -325,7 +341,7 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         return UsageErrorOrFailure;
     if (failed)
         return UsageErrorOrFailure;
-    return comparisonStatus(original, tuned, options.requireChecksums);
+    return comparisonStatus(comparison->verdict, options.requireChecksums);
 }
 
 } // namespace kvarnol::cli

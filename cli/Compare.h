@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "Identify.h"
+#include "IdentityComparison.h"
 #include "Output.h"
 
 #include <optional>
@@ -10,19 +11,11 @@
 
 namespace kvarnol::cli {
 
-// Whether the identifications of two files agree: the same type and the
-// same identification lines in the same order, or neither file yielded; and
-// the same numbers (a number that one file has and the other has not
-// differs); and none of the tuned file's checksums fails (checksums not
-// checked, or not all of them, fail not).
-bool identificationsAgree(const FileReport& original, const FileReport& tuned);
-
 // The exit status of comparing two files that were both read: Success when
 // their identifications agree and no checksum of the tuned file fails, and
 // with `requireChecksums` only when also every checksum of it was found and
 // holds; otherwise NotEverythingIdentified.
-ExitStatus comparisonStatus(const FileReport& original, const FileReport& tuned,
-                            bool requireChecksums);
+ExitStatus comparisonStatus(const IdentityVerdict& verdict, bool requireChecksums);
 
 // For a person: both sides line by line, the type, the identification lines
 // and the numbers that either file has, each line that differs marked with
@@ -34,8 +27,9 @@ ExitStatus comparisonStatus(const FileReport& original, const FileReport& tuned,
 // file's, checked or not, come before it, with `checksumRanges` each
 // failing one's range.
 // `toTerminal`: file names are shown as nameForTerminal() says.
-void printComparison(const FileReport& original, const FileReport& tuned, std::ostream& out,
-                     bool toTerminal, bool checksumRanges);
+void printComparison(const FileReport& original, const FileReport& tuned,
+                     const IdentityVerdict& verdict, std::ostream& out, bool toTerminal,
+                     bool checksumRanges);
 
 // What runCompare() prints, and when it is content.
 struct CompareOptions {
@@ -52,12 +46,11 @@ struct CompareOptions {
 
 // Identifies both files and tells whether they agree, then where their bytes
 // differ, in plain text or (with format Json) as {"agree",
-// "tuned_checksums", "original", "tuned", "differences"}. Each file is read
-// once for its identification and the comparison; an ME7 image once more
-// for its checksums, as identify() reads it. With a map definition, also
-// which of its items differ (ChangedMaps.h; "maps" in JSON), both files read
-// whole once more for it; a definition that cannot be read ends the
-// comparison before it starts.
+// "tuned_checksums", "original", "tuned", "differences"}. Each file and the
+// map definition are opened once and read once (readAndComparePair) for
+// the identifications, the checksums and the comparison of the bytes and,
+// given the definition, of its items (ChangedMaps.h; "maps" in JSON); a
+// definition that cannot be read ends the comparison before it starts.
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& identify, const CompareOptions& options);
 

@@ -1,6 +1,7 @@
 #include "Identify.h"
 #include "FileLayer.h"
 #include "FileReading.h"
+#include "IoError.h"
 
 #include <exception>
 
@@ -24,6 +25,12 @@ void addEvidence(InputFile& file, std::int64_t size, int contextBytes,
 }
 
 } // namespace
+
+std::string reasonOf(const std::exception& error) {
+    if (const auto* ioError = dynamic_cast<const IoError*>(&error))
+        return ioError->reason();
+    return error.what();
+}
 
 std::span<const ControlUnitType> typesToScanFor(const IdentifyOptions& options) {
     if (options.types == IdentifyOptions::Types::Chosen)
@@ -59,7 +66,7 @@ FileReport identify(const std::string& path, const IdentifyOptions& options) {
                 .numbers = std::move(read.found.numbers),
                 .checksums = std::move(read.checksums)};
     } catch (const std::exception& error) { // IoError, and anything unforeseen alike
-        return {.path = path, .error = error.what()};
+        return {.path = path, .error = reasonOf(error)};
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Me7Checksums.h"
 #include "Scan.h"
 
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,10 +30,9 @@ struct FileReport {
     // Each type that yielded, in the retry's order. At most one, unless
     // every type was asked for.
     std::vector<TypeFinding> findings = {};
-    FirmwareNumbers numbers = {};     // read in the same reading, whatever the types
-    Me7ChecksumReport checksums = {}; // not checked unless the file is an ME7 image
-    std::optional<std::string> error =
-        std::nullopt; // the error box's message, without its full stop
+    FirmwareNumbers numbers = {};                    // read in the same reading, whatever the types
+    Me7ChecksumReport checksums = {};                // not checked unless the file is an ME7 image
+    std::optional<std::string> error = std::nullopt; // why it could not be read (reasonOf)
 
     bool identified() const { return !findings.empty(); }
 };
@@ -54,6 +54,10 @@ struct IdentifyOptions {
 // numbers and its ME7 checksums (scanAndCheckFile); only the evidence of
 // --context reads the bytes around each marker again.
 FileReport identify(const std::string& path, const IdentifyOptions& options);
+
+// What kvarnol-id tells of a failure: an IoError's plain reason, else the
+// error's message.
+std::string reasonOf(const std::exception& error);
 
 // The types identify() scans a file for, and what it makes of the scan's
 // matches (without evidence).

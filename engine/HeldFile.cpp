@@ -28,11 +28,15 @@ void handBack(AlignedBuffer buffer) {
 
 } // namespace
 
-HeldFile::HeldFile(InputFile& file, std::int64_t size)
-    : file_(file), size_(std::clamp<std::int64_t>(size, 0, largestSize)), buffer_(takeBuffer()) {}
+HeldFile::HeldFile(InputFile& file, std::int64_t size, std::int64_t capacity)
+    : file_(file), size_(std::clamp<std::int64_t>(size, 0, capacity)),
+      bufferIsSpare_(size_ <= largestSize) {
+    buffer_ = bufferIsSpare_ ? takeBuffer() : newAlignedBuffer(static_cast<std::size_t>(size_));
+}
 
 HeldFile::~HeldFile() {
-    handBack(std::move(buffer_));
+    if (bufferIsSpare_)
+        handBack(std::move(buffer_));
 }
 
 // One read from the first byte not held: the file's readAt gives fewer

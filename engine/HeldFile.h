@@ -24,8 +24,9 @@ public:
     // Whether a file of `size` bytes is held, not streamed.
     static bool holds(std::int64_t size) { return size >= 1 && size <= largestSize; }
 
-    // `file` had `size` bytes, at most largestSize, when it was opened.
-    HeldFile(InputFile& file, std::int64_t size);
+    // `file` had `size` bytes, at most `capacity`, when it was opened. A
+    // buffer larger than largestSize is the file's own, not the thread's.
+    HeldFile(InputFile& file, std::int64_t size, std::int64_t capacity = largestSize);
     ~HeldFile() override;
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
@@ -53,6 +54,7 @@ private:
     std::int64_t size_;
     std::int64_t held_ = 0; // bytes read from the file so far, from its first one
     AlignedBuffer buffer_;
+    bool bufferIsSpare_; // taken from the thread's spare one, to be handed back
 };
 
 } // namespace kvarnol

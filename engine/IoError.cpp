@@ -26,6 +26,8 @@ IoError IoError::fromErrno(int error, const std::string& path) {
     case EMFILE:
     case ENFILE:
         return tooManyOpenFiles();
+    case ELOOP:
+        return {error, other(error).what(), "Too many levels of symbolic links"};
     case EACCES:
     case EPERM:
     case EROFS:

@@ -60,7 +60,7 @@ private:
 // before they are opened, since opening some devices does something.
 void requireRegularFile(const struct stat& info) {
     if (!S_ISREG(info.st_mode))
-        throw IoError::accessDenied();
+        throw IoError::notRegularFile();
 }
 
 FolderEntry::Kind kindOfMode(mode_t mode) {

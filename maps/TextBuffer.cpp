@@ -1,14 +1,12 @@
 #include "TextBuffer.h"
 
-#include <cerrno>
+#include "IoError.h"
+
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvarnol::maps {
@@ -21,39 +19,6 @@ constexpr std::size_t releaseBatch = 256 * 1024;
 std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
-}
-
-[[noreturn]] void throwSystemError(int error) {
-    throw std::runtime_error(std::strerror(error));
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { ::close(descriptor_); }
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-// Reads into `buffer` from `from` on until it is full or the file ends;
-// returns where the bytes read end.
-std::size_t readUpTo(int descriptor, char* buffer, std::size_t from, std::size_t size) {
-    while (from < size) {
-        const ssize_t count = ::read(descriptor, buffer + from, size - from);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throwSystemError(errno);
-        }
-        from += static_cast<std::size_t>(count);
-    }
-    return from;
 }
 
 } // namespace
@@ -91,33 +56,16 @@ TextBuffer TextBuffer::copyOf(std::string_view text) {
     return buffer;
 }
 
-// The size the system gives sizes the buffer; a file that has no size
-// there (a pipe, a file of /proc) or that grew meanwhile is read on into
-// a buffer twice as large, to its end.
-TextBuffer TextBuffer::ofFile(const std::filesystem::path& path) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        throwSystemError(errno);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        throwSystemError(errno);
-    if (S_ISDIR(status.st_mode))
-        throwSystemError(EISDIR);
-    TextBuffer buffer(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0);
-    std::size_t filled = readUpTo(file.get(), buffer.data_, 0, buffer.size_);
-    while (filled == buffer.size_) {
-        const std::size_t before = filled;
-        // The mapping's last page has room past the size: a read there
-        // tells whether the file goes on.
-        filled = readUpTo(file.get(), buffer.data_, filled, buffer.mapped_);
-        if (filled == before)
-            break;
-        TextBuffer larger(buffer.mapped_ * 2);
-        std::memcpy(larger.data_, buffer.data_, filled);
-        buffer = std::move(larger);
-        filled = readUpTo(file.get(), buffer.data_, filled, buffer.size_);
-    }
-    buffer.size_ = filled;
+// The file's `size` bytes, read in one call; a file that has become
+// shorter or longer meanwhile was not read as it is.
+TextBuffer TextBuffer::ofFile(InputFile& file, std::int64_t size) {
+    TextBuffer buffer(static_cast<std::size_t>(size));
+    const std::size_t read =
+        file.readAt(0, {reinterpret_cast<std::uint8_t*>(buffer.data_), buffer.size_});
+    if (read < buffer.size_)
+        throw IoError::readBeyondEndOfFile();
+    if (file.size() != size)
+        throw IoError::changedWhileRead();
     return buffer;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FileLayer.h"
+
 #include <cstddef>
-#include <filesystem>
+#include <cstdint>
 #include <string_view>
 
 namespace kvarnol::maps {
@@ -22,9 +24,9 @@ public:
     ~TextBuffer();
 
     static TextBuffer copyOf(std::string_view text);
-    // The whole file; one that cannot be read raises std::runtime_error
-    // with the system's reason.
-    static TextBuffer ofFile(const std::filesystem::path& path);
+    // The whole of `file`, which has `size` bytes; raises IoError where it
+    // cannot be read, or has changed its size meanwhile.
+    static TextBuffer ofFile(InputFile& file, std::int64_t size);
 
     char* data() { return data_; }
     std::size_t size() const { return size_; }

@@ -693,9 +693,26 @@ MapDefinition readXdf(std::string_view bytes) {
     return readXdfBytes(TextBuffer::copyOf(bytes), original);
 }
 
-MapDefinition readXdfFile(const std::filesystem::path& path) {
-    const auto original = [&path] { return utf8Text(TextBuffer::ofFile(path).view()); };
-    return readXdfBytes(TextBuffer::ofFile(path), original);
+DefinitionTooLarge::DefinitionTooLarge()
+    : std::runtime_error("larger than " + std::to_string(largestDefinitionSize / (1024 * 1024)) +
+                         " MiB, too large for a map definition") {}
+
+// Where the text is no XML, its place is counted in the text read once more
+// through the same opening: parsing has written over the first reading.
+MapDefinition readXdfFile(FileSystem& files, const std::string& path) {
+    const auto file = files.openForReading(path);
+    const std::int64_t size = file->size();
+    if (size > largestDefinitionSize)
+        throw DefinitionTooLarge();
+    const auto original = [&] { return utf8Text(TextBuffer::ofFile(*file, size).view()); };
+    MapDefinition definition = readXdfBytes(TextBuffer::ofFile(*file, size), original);
+    file->close();
+    return definition;
+}
+
+MapDefinition readXdfFile(const std::string& path) {
+    PosixFileSystem files;
+    return readXdfFile(files, path);
 }
 
 } // namespace kvarnol::maps

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FileLayer.h"
 #include "MapDefinition.h"
 
-#include <filesystem>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 // Reads a map definition in XDF, the XML of the free tuning editors, as
@@ -31,8 +33,20 @@ private:
 // when it is no XML.
 MapDefinition readXdf(std::string_view bytes);
 
-// The same for the file at `path`; a file that cannot be read raises
-// std::runtime_error with the system's reason.
-MapDefinition readXdfFile(const std::filesystem::path& path);
+// The largest definition read; the largest real ones are about 4 MB.
+constexpr std::int64_t largestDefinitionSize = 64 * 1024 * 1024;
+
+// The same for the file at `path`, opened through `files` (which refuses
+// folders, devices and pipes) and read once. A file that cannot be read
+// raises IoError, one larger than largestDefinitionSize
+// DefinitionTooLarge.
+MapDefinition readXdfFile(FileSystem& files, const std::string& path);
+// The same through the system's files.
+MapDefinition readXdfFile(const std::string& path);
+
+class DefinitionTooLarge : public std::runtime_error {
+public:
+    DefinitionTooLarge();
+};
 
 } // namespace kvarnol::maps

@@ -37,7 +37,7 @@ std::vector<LineMarks> marksOf(const std::vector<LineComparison>& comparisons, s
 
 // A file as its one reading left it, to be read again: the file still
 // open, or the bytes kept, read through `memory`.
-InputFile& readAgain(ReadFile& file, std::optional<MemoryInput>& memory) {
+InputFile& readAgain(KeptFile& file, std::optional<MemoryInput>& memory) {
     return file.open ? *file.open : memory.emplace(file.bytes);
 }
 
@@ -53,6 +53,7 @@ void removeMarks(WindowView& view) {
 
 void WindowModel::PanelScan::run(const std::string& path) {
     state_.mapChanges.reset();
+    state_.verdict.reset();
     state_.findings(panel_) = PanelFindings{};
     state_.findings(panel_).path = path;
     state_.fileName = path;
@@ -137,7 +138,7 @@ void WindowModel::PanelScan::scanChosenFile() {
     const std::int64_t size = file->size();
     model_.show([&](WindowView& view) { view.panel(panel_).sizeText = sizeText(size); });
 
-    auto read = std::make_shared<ReadFile>();
+    auto read = std::make_shared<KeptFile>();
     read->size = size;
     const FileDetails details = firstPass(*file, *read);
     if (read->bytes.empty() && size > 0)
@@ -161,7 +162,7 @@ void WindowModel::PanelScan::scanChosenFile() {
 // the check of its checksums. A failure in that part ends nothing: the
 // pass has found what it looked for, and the strip tells why the numbers
 // are missing.
-FileDetails WindowModel::PanelScan::firstPass(InputFile& file, ReadFile& read) {
+FileDetails WindowModel::PanelScan::firstPass(InputFile& file, KeptFile& read) {
     FileDetails details;
     try {
         FileReading reading =
@@ -240,30 +241,9 @@ void WindowModel::PanelScan::reportNoControlUnit() {
 }
 
 // Once both panels' scans have ended, their files are compared as they were
-// read, the upper one's the original. A failure to read them ends nothing,
-// as with the numbers and checksums.
+// read, the upper one's the original.
 void WindowModel::PanelScan::compareThePanelsFiles() {
-    const std::shared_ptr<ReadFile> original = state_.upperFindings.file;
-    const std::shared_ptr<ReadFile> tuned = state_.lowerFindings.file;
-    if (!original || !tuned)
-        return;
-    std::optional<MemoryInput> originalBytes;
-    std::optional<MemoryInput> tunedBytes;
-    InputFile& originalFile = readAgain(*original, originalBytes);
-    InputFile& tunedFile = readAgain(*tuned, tunedBytes);
-    try {
-        FileDifference difference = compareFiles(originalFile, original->size, tunedFile,
-                                                 tuned->size, nullptr, nullptr, stop_);
-        model_.show([&](WindowView& view) {
-            view.strip.bytesText = byteDifferenceText(difference);
-            view.strip.difference = std::move(difference);
-        });
-    } catch (const IoError& error) {
-        model_.show(
-            [&](WindowView& view) { view.strip.bytesText = notComparedText(errorBoxText(error)); });
-        return;
-    }
-    model_.showChangedMaps();
+    model_.comparePanels(stop_);
 }
 
 // "hotovo" for a while, then "připraven"; and where the two panels differ
@@ -290,9 +270,9 @@ void WindowModel::PanelScan::showDone() {
             view.strip.files[0] = stripRowsOf(Panel::Upper, *upperDetails, &*lowerDetails);
             view.strip.files[1] = stripRowsOf(Panel::Lower, *lowerDetails, &*upperDetails);
         }
-        if (const auto verdict = verdictOfThePanels(state_)) {
-            view.strip.verdictText = verdictText(*verdict);
-            view.strip.verdictTone = verdictTone(*verdict);
+        if (state_.verdict) {
+            view.strip.verdictText = verdictText(*state_.verdict);
+            view.strip.verdictTone = verdictTone(*state_.verdict);
         }
     });
 }

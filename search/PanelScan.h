@@ -36,7 +36,7 @@ private:
     void status(std::string_view text);
     void showLatestProgress();
     void scanChosenFile();
-    FileDetails firstPass(InputFile& file, ReadFile& read);
+    FileDetails firstPass(InputFile& file, KeptFile& read);
     AfterPass endOfPass();
     AfterPass upperPanelEndOfPass();
     AfterPass notFoundCheck();

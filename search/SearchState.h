@@ -3,10 +3,12 @@
 #include "ControlUnitType.h"
 #include "FileLayer.h"
 #include "FirmwareNumbers.h"
+#include "IdentityComparison.h"
 #include "MapChanges.h"
 #include "MapDefinition.h"
 #include "Me7Checksums.h"
 #include "Scan.h"
+#include "comparison/KeptFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,14 +40,6 @@ struct FileDetails {
     std::optional<std::string> unreadable; // the error box's text
 };
 
-// A file as one reading left it, for what comes after: a file of at most
-// 1 MiB as its bytes, a larger one still open. Nothing opens it again.
-struct ReadFile {
-    std::int64_t size = 0;
-    std::vector<std::uint8_t> bytes; // the whole file, when it was held
-    std::unique_ptr<InputFile> open; // otherwise
-};
-
 // What a panel's latest scan found.
 struct PanelFindings {
     std::string path; // of the file scanned
@@ -53,7 +47,7 @@ struct PanelFindings {
     std::vector<Match> matches;         // the identifications, where each stands
     std::string typeId;                 // of the type whose pass found them
     std::optional<FileDetails> details; // once the scan has ended
-    std::shared_ptr<ReadFile> file;     // once the scan has ended
+    std::shared_ptr<KeptFile> file;     // once the scan has ended
 };
 
 // The one search state of the program, shared by both panels: whichever
@@ -85,6 +79,8 @@ struct SearchState {
     std::string definitionName;
     std::shared_ptr<const maps::MapDefinition> definition;
     std::optional<maps::MapChanges> mapChanges;
+    // How the two panels' files compare, once both have been read.
+    std::optional<IdentityVerdict> verdict;
 
     TypeChoice& choice(Panel panel) { return panel == Panel::Upper ? upperChoice : lowerChoice; }
     PanelFindings& findings(Panel panel) {

@@ -24,22 +24,14 @@ std::string_view checksumsClause(Me7Verdict checksums) {
 
 } // namespace
 
-FileIdentity identityOf(const PanelFindings& findings) {
-    FileIdentity identity;
-    if (!findings.lines.empty())
-        identity.type = findings.typeId;
-    identity.lines = findings.lines;
+FirmwareFacts factsOf(const PanelFindings& findings) {
+    FirmwareFacts facts{.typeId = findings.typeId, .identifications = findings.matches};
     if (findings.details) {
-        identity.numbers = findings.details->numbers;
-        identity.checksums = findings.details->checksums.verdict();
+        facts.numbers = findings.details->numbers;
+        facts.numberPlaces = findings.details->numberPlaces;
+        facts.checksums = findings.details->checksums;
     }
-    return identity;
-}
-
-std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state) {
-    if (!state.upperFindings.details || !state.lowerFindings.details)
-        return std::nullopt;
-    return compareIdentities(identityOf(state.upperFindings), identityOf(state.lowerFindings));
+    return facts;
 }
 
 std::string verdictText(const IdentityVerdict& verdict) {

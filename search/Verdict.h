@@ -3,19 +3,15 @@
 #include "IdentityComparison.h"
 #include "SearchState.h"
 #include "WindowView.h"
+#include "comparison/FirmwareFacts.h"
 
-#include <optional>
 #include <string>
 
 namespace kvarnol {
 
-// What a workshop compares of the file a panel's latest scan read.
-FileIdentity identityOf(const PanelFindings& findings);
-
-// Whether the two panels' files agree, as kvarnol-id --compare tells it,
-// the upper panel's file the original and the lower one's the tuned file.
-// Nothing until both panels' scans have ended.
-std::optional<IdentityVerdict> verdictOfThePanels(const SearchState& state);
+// What a panel's latest scan found, as the comparison of the two panels'
+// files takes it.
+FirmwareFacts factsOf(const PanelFindings& findings);
 
 // "Identifikace se shodují." or "Identifikace se liší: " and, briefly,
 // what differs ("SW", "identifikace", ...); and unless the lower file's

@@ -3,6 +3,7 @@
 #include "FileLayer.h"
 #include "SearchState.h"
 #include "WindowView.h"
+#include "comparison/PairComparison.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -109,9 +110,9 @@ private:
     std::optional<std::string> runScan(Panel panel, const std::string& path, std::stop_token stop);
     OpenedFiles runOpenFiles(const std::string& original, const std::optional<std::string>& tuned,
                              std::stop_token stop);
-    void runChooseDefinition(const std::string& path);
-    void showChangedMaps();
-    std::span<const std::uint8_t> bytesOf(ReadFile& file);
+    void runChooseDefinition(const std::string& path, std::stop_token stop);
+    void comparePanels(std::stop_token stop);
+    void showComparedMaps(const PairComparison& pair);
     // Ends an operation that failed: the error box. Gives its text.
     std::string fail(const std::exception& error);
 

@@ -1,5 +1,9 @@
 #include "PanelScan.h"
 
+#include "Strip.h"
+#include "Verdict.h"
+#include "comparison/PairComparison.h"
+
 #include "IoError.h"
 #include "KnownPlaces.h"
 #include "MapTexts.h"
@@ -10,48 +14,54 @@
 
 namespace kvarnol {
 
-// A file larger than any held one is read again, whole, through the opening
-// that its scan left open.
-std::span<const std::uint8_t> WindowModel::bytesOf(ReadFile& file) {
-    if (file.open && file.bytes.size() != static_cast<std::size_t>(file.size)) {
-        file.bytes.resize(static_cast<std::size_t>(file.size));
-        if (file.open->readAt(0, file.bytes) != file.bytes.size())
-            throw IoError::readBeyondEndOfFile();
+// Once both panels' files have been read: how they compare, the upper
+// one's the original, and by the definition chosen, the maps they differ
+// in. A failure to read them ends nothing, as with the numbers and
+// checksums: the strip tells it.
+void WindowModel::comparePanels(std::stop_token stop) {
+    const std::shared_ptr<KeptFile> original = state_.upperFindings.file;
+    const std::shared_ptr<KeptFile> tuned = state_.lowerFindings.file;
+    if (!original || !tuned)
+        return;
+    const PairComparison pair =
+        comparePair(factsOf(state_.upperFindings), *original, factsOf(state_.lowerFindings), *tuned,
+                    state_.definition.get(), std::move(stop));
+    state_.verdict = pair.verdict;
+    if (pair.failure) {
+        show([&](WindowView& view) {
+            view.strip.bytesText = notComparedText(errorBoxText(*pair.failure));
+        });
+        return;
     }
-    return file.bytes;
+    show([&](WindowView& view) {
+        view.strip.bytesText = byteDifferenceText(*pair.difference);
+        view.strip.difference = *pair.difference;
+    });
+    showComparedMaps(pair);
 }
 
-// Once both panels' files have been read: the maps they differ in, by the
-// definition chosen, and what the differing bytes that no map covers are.
-void WindowModel::showChangedMaps() {
-    const std::shared_ptr<ReadFile> original = state_.upperFindings.file;
-    const std::shared_ptr<ReadFile> tuned = state_.lowerFindings.file;
-    if (!state_.definition || !original || !tuned)
+// The maps the two files differ in, and what the differing bytes that no
+// map covers are.
+void WindowModel::showComparedMaps(const PairComparison& pair) {
+    if (!pair.maps)
         return;
     MapsView maps;
-    try {
-        state_.mapChanges =
-            maps::compareMaps(*state_.definition, bytesOf(*original), bytesOf(*tuned));
-        const auto placesOf = [](const PanelFindings& findings) {
-            const FileDetails& details = *findings.details;
-            return knownPlaces(findings.matches, details.numberPlaces,
-                               details.checksums.storedValues);
-        };
-        const auto what = whatDiffers(state_.mapChanges->uncovered, placesOf(state_.upperFindings),
-                                      placesOf(state_.lowerFindings));
-        maps = changedMapsOf(state_.definitionName, *state_.mapChanges, what);
-    } catch (const IoError& error) {
+    if (pair.maps->failure) {
         state_.mapChanges.reset();
         maps = definitionChosen(state_.definitionName, *state_.definition);
-        maps.note = "Mapy nelze porovnat: " + errorBoxText(error);
+        maps.note = "Mapy nelze porovnat: " + errorBoxText(*pair.maps->failure);
+    } else {
+        state_.mapChanges = pair.maps->changes;
+        maps = changedMapsOf(state_.definitionName, *state_.mapChanges, pair.maps->uncoveredWhat);
     }
     show([&](WindowView& view) { view.strip.maps = std::move(maps); });
 }
 
 void WindowModel::chooseDefinition(std::string path) {
-    enqueue([this, path = std::move(path)](std::stop_token) {
+    enqueue([this, path = std::move(path)](std::stop_token stop) {
         try {
-            runChooseDefinition(path);
+            runChooseDefinition(path, std::move(stop));
+        } catch (const ScanStopped&) { // the program is ending
         } catch (const std::exception& error) {
             fail(error);
         }
@@ -61,18 +71,14 @@ void WindowModel::chooseDefinition(std::string path) {
 // The definition is read through the same file layer as the firmware:
 // read-only, folders and devices refused. One that cannot be read leaves
 // the one chosen before.
-void WindowModel::runChooseDefinition(const std::string& path) {
+void WindowModel::runChooseDefinition(const std::string& path, std::stop_token stop) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    const auto file = files_.openForReading(path);
-    std::string text(static_cast<std::size_t>(file->size()), '\0');
-    const std::size_t read =
-        file->readAt(0, {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
-    file->close();
-    text.resize(read);
     std::shared_ptr<const maps::MapDefinition> definition;
     try {
-        definition = std::make_shared<const maps::MapDefinition>(maps::readXdf(text));
+        definition = std::make_shared<const maps::MapDefinition>(maps::readXdfFile(files_, path));
     } catch (const maps::XdfError& error) {
+        throw std::runtime_error(name + ": " + error.what());
+    } catch (const maps::DefinitionTooLarge& error) {
         throw std::runtime_error(name + ": " + error.what());
     }
     state_.definition = std::move(definition);
@@ -82,7 +88,7 @@ void WindowModel::runChooseDefinition(const std::string& path) {
         view.strip.maps = definitionChosen(name, *state_.definition);
         view.map.reset();
     });
-    showChangedMaps();
+    comparePanels(std::move(stop));
 }
 
 void WindowModel::openMap(std::size_t index) {

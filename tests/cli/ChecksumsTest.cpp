@@ -5,6 +5,8 @@
 #include "Checksums.h"
 #include "Compare.h"
 
+#include "comparison/FirmwareFacts.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -107,6 +109,15 @@ kvarnol::cli::FileReport fileWith(const std::string& path, Me7ChecksumReport che
     return file;
 }
 
+// How the comparison of two files judges what these reports hold.
+kvarnol::IdentityVerdict verdictOf(const kvarnol::cli::FileReport& original,
+                                   const kvarnol::cli::FileReport& tuned) {
+    const auto factsOf = [](const kvarnol::cli::FileReport& report) {
+        return kvarnol::FirmwareFacts{.numbers = report.numbers, .checksums = report.checksums};
+    };
+    return kvarnol::compareIdentities(identityOf(factsOf(original)), identityOf(factsOf(tuned)));
+}
+
 // Only a failing checksum of the tuned file stands between two files and
 // "agree"; --require-checksums lets only checksums that were all found and
 // hold pass. The verdict says each state of the tuned file's checksums,
@@ -142,28 +153,29 @@ TEST(Checksums, TheTunedFilesDecideTheComparison) {
         SCOPED_TRACE(c.name);
         const auto tuned = fileWith("tuned.bin", c.checksums);
         std::ostringstream out;
-        kvarnol::cli::printComparison(original, tuned, out, false, false);
+        const auto verdict = verdictOf(original, tuned);
+        kvarnol::cli::printComparison(original, tuned, verdict, out, false, false);
         EXPECT_EQ(out.str(), "original: original.bin\n"
                              "tuned:    tuned.bin\n"
                              "  type        (no identification found)\n"
                              "  software    1037362287\n"
                              "Checksums of the original: valid (71)\n" +
                                  c.lines);
-        EXPECT_EQ(kvarnol::cli::comparisonStatus(original, tuned, false), c.status);
-        EXPECT_EQ(kvarnol::cli::comparisonStatus(original, tuned, true),
-                  c.statusRequiringChecksums);
+        EXPECT_EQ(kvarnol::cli::comparisonStatus(verdict, false), c.status);
+        EXPECT_EQ(kvarnol::cli::comparisonStatus(verdict, true), c.statusRequiringChecksums);
     }
 
     // The tuned file's checksums come after what differs.
     auto other = fileWith("tuned.bin", report(36, {}, {Me7Structure::MainData}));
     other.numbers.software = "1037362395";
     std::ostringstream out;
-    kvarnol::cli::printComparison(original, other, out, false, false);
+    kvarnol::cli::printComparison(original, other, verdictOf(original, other), out, false, false);
     EXPECT_NE(out.str().find("\nThe identifications differ: software number; not all of the tuned "
                              "file's checksums were checked.\n"),
               std::string::npos)
         << out.str();
-    EXPECT_EQ(kvarnol::cli::comparisonStatus(original, other, false), NotEverythingIdentified);
+    EXPECT_EQ(kvarnol::cli::comparisonStatus(verdictOf(original, other), false),
+              NotEverythingIdentified);
 }
 
 } // namespace

@@ -72,29 +72,28 @@ kvarnol::Me7ChecksumReport checkedReport(int checked, std::vector<kvarnol::Me7St
 // The panels' files as the model holds them, their checksums' reports as
 // the check gave them: the lower file's decide, the upper file's do not.
 TEST(Verdict, OfThePanelsTakesTheLowerFilesChecksumsAsTheyWereReported) {
-    const auto stateWith = [](kvarnol::Me7ChecksumReport upper, kvarnol::Me7ChecksumReport lower) {
-        kvarnol::SearchState state;
-        state.upperFindings.details.emplace().checksums = std::move(upper);
-        state.lowerFindings.details.emplace().checksums = std::move(lower);
-        return state;
+    const auto verdictOf = [](kvarnol::Me7ChecksumReport upper, kvarnol::Me7ChecksumReport lower) {
+        kvarnol::PanelFindings upperFindings;
+        kvarnol::PanelFindings lowerFindings;
+        upperFindings.details.emplace().checksums = std::move(upper);
+        lowerFindings.details.emplace().checksums = std::move(lower);
+        return kvarnol::compareIdentities(identityOf(kvarnol::factsOf(upperFindings)),
+                                          identityOf(kvarnol::factsOf(lowerFindings)));
     };
     const kvarnol::Me7ChecksumReport valid = checkedReport(71, {});
     const kvarnol::Me7ChecksumReport incomplete =
         checkedReport(36, {kvarnol::Me7Structure::MainData});
     const kvarnol::Me7ChecksumReport failing = checkedReport(71, {}, 4);
 
-    auto verdict = kvarnol::verdictOfThePanels(stateWith(failing, incomplete));
-    ASSERT_TRUE(verdict);
-    EXPECT_EQ(verdict->tunedChecksums, Me7Verdict::Incomplete);
-    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Caution);
+    auto verdict = verdictOf(failing, incomplete);
+    EXPECT_EQ(verdict.tunedChecksums, Me7Verdict::Incomplete);
+    EXPECT_EQ(kvarnol::verdictTone(verdict), Tone::Caution);
 
-    verdict = kvarnol::verdictOfThePanels(stateWith(incomplete, valid));
-    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Agreement);
-    verdict = kvarnol::verdictOfThePanels(stateWith(valid, {}));
-    EXPECT_EQ(verdict->tunedChecksums, Me7Verdict::NotChecked);
-    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Caution);
-    verdict = kvarnol::verdictOfThePanels(stateWith(valid, failing));
-    EXPECT_EQ(kvarnol::verdictTone(*verdict), Tone::Warning);
+    EXPECT_EQ(kvarnol::verdictTone(verdictOf(incomplete, valid)), Tone::Agreement);
+    verdict = verdictOf(valid, {});
+    EXPECT_EQ(verdict.tunedChecksums, Me7Verdict::NotChecked);
+    EXPECT_EQ(kvarnol::verdictTone(verdict), Tone::Caution);
+    EXPECT_EQ(kvarnol::verdictTone(verdictOf(valid, failing)), Tone::Warning);
 }
 
 } // namespace
