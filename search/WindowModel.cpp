@@ -47,15 +47,22 @@ void WindowModel::showStatus(std::string text) {
     });
 }
 
-// A stop ends the operation quietly: the program is ending.
-void WindowModel::showMessageAndWait(const std::string& text, std::stop_token stop) {
+// The operation waits while the box is up, so that no other box comes
+// while it is. False when a stop ended the wait: the program is ending.
+bool WindowModel::showNoticeAndWait(Notice::Kind kind, const std::string& text,
+                                    std::stop_token stop) {
     std::uint64_t id = 0;
     show([&](WindowView& view) {
         id = ++lastNotice_;
-        view.notice = Notice{Notice::Kind::Message, text, id};
+        view.notice = Notice{kind, text, id};
     });
     std::unique_lock lock(mutex_);
-    if (!wake_.wait(lock, stop, [&] { return closedNotice_ >= id; }))
+    return wake_.wait(lock, stop, [&] { return closedNotice_ >= id; });
+}
+
+// A stop ends the operation quietly: the program is ending.
+void WindowModel::showMessageAndWait(const std::string& text, std::stop_token stop) {
+    if (!showNoticeAndWait(Notice::Kind::Message, text, std::move(stop)))
         throw ScanStopped();
 }
 
@@ -75,9 +82,9 @@ void WindowModel::noticeClosed(std::uint64_t id) {
     wake_.notify_all();
 }
 
-std::string WindowModel::fail(const std::exception& error) {
+std::string WindowModel::fail(const std::exception& error, std::stop_token stop) {
     std::string text = errorBoxText(error);
-    show([&](WindowView& view) { view.notice = Notice{Notice::Kind::Error, text, ++lastNotice_}; });
+    showNoticeAndWait(Notice::Kind::Error, text, std::move(stop));
     return text;
 }
 
@@ -141,10 +148,10 @@ void WindowModel::scan(Panel panel, std::string path) {
 std::optional<std::string> WindowModel::runScan(Panel panel, const std::string& path,
                                                 std::stop_token stop) {
     try {
-        PanelScan(*this, panel, std::move(stop)).run(path);
+        PanelScan(*this, panel, stop).run(path);
     } catch (const ScanStopped&) {
     } catch (const std::exception& error) {
-        return fail(error);
+        return fail(error, stop);
     }
     return std::nullopt;
 }

@@ -101,6 +101,7 @@ private:
     // Changes the view under the lock and tells the window.
     template <typename Change> void show(Change change);
     void showStatus(std::string text);
+    bool showNoticeAndWait(Notice::Kind kind, const std::string& text, std::stop_token stop);
     void showMessageAndWait(const std::string& text, std::stop_token stop);
     void pause(std::chrono::milliseconds duration, std::stop_token stop);
 
@@ -112,8 +113,9 @@ private:
     void runChooseDefinition(const std::string& path);
     void showChangedMaps();
     std::span<const std::uint8_t> bytesOf(ReadFile& file);
-    // Ends an operation that failed: the error box. Gives its text.
-    std::string fail(const std::exception& error);
+    // Ends an operation that failed: the error box, which it waits for, as
+    // for a message. Gives its text.
+    std::string fail(const std::exception& error, std::stop_token stop);
 
     FileSystem& files_;
     std::function<void()> changed_;

@@ -49,11 +49,11 @@ void WindowModel::showChangedMaps() {
 }
 
 void WindowModel::chooseDefinition(std::string path) {
-    enqueue([this, path = std::move(path)](std::stop_token) {
+    enqueue([this, path = std::move(path)](std::stop_token stop) {
         try {
             runChooseDefinition(path);
         } catch (const std::exception& error) {
-            fail(error);
+            fail(error, stop);
         }
     });
 }

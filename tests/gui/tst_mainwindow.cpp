@@ -218,6 +218,14 @@ class MainWindowTest : public QObject {
 
     void waitForTheOperation() { QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->busy(), 30'000); }
 
+    // The boxes up on the screen: the modal windows shown.
+    static int boxesUp() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return static_cast<int>(std::ranges::count_if(windows, [](const QWidget* window) {
+            return window->isVisible() && window->isModal();
+        }));
+    }
+
     // kvarnol ORIGINAL [TUNED], until both have been opened.
     MainWindow::OpenedFiles openFiles(const QString& original,
                                       const std::optional<QString>& tuned) {
@@ -701,6 +709,26 @@ private slots:
         chooseType("ComboBox1", 1); // a new choice enables the button again
         runScan("Button5", path);
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("ME7.5\r\n"));
+    }
+
+    // An error box waits for the user as a message box does: the error of
+    // the operation that comes next shows once the first box is closed,
+    // never on top of it.
+    void errorBoxesComeOneAtATime() {
+        switchToWorkScreen();
+        int mostBoxesUp = 0;
+        dialogs->whileShowing = [&] { mostBoxesUp = std::max(mostBoxesUp, boxesUp()); };
+        mainWindow->chooseDefinition(folder.filePath("missing.xdf"));
+        mainWindow->chooseDefinition(folder.path());
+        waitForTheOperation();
+        QStringList texts;
+        for (const auto& box : dialogs->boxes) {
+            QCOMPARE(box.kind, FakeUserDialogs::Box::Error);
+            texts << box.text;
+        }
+        QCOMPARE(texts, (QStringList{"File not found.", "File access denied."}));
+        QCOMPARE(mostBoxesUp, 1);
+        QCOMPARE(boxesUp(), 0);
     }
 
     void unknownTypeRetryShowsEachTypeTriedAndStopsAtTheOneFound() {
