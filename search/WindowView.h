@@ -99,6 +99,7 @@ struct MapCell {
     std::string tuned;
     std::string original;
     double shade = 0;
+    std::string readAloud; // "33,75, původně 30,00", or the tuned value alone
 };
 
 // A changed map as its own window shows it: the grid of the tuned file's
@@ -107,6 +108,8 @@ struct MapCell {
 struct MapGrid {
     std::string title;
     std::string units;
+    std::string windowTitle;          // "Mapa: KFZW"
+    std::string heading;              // "KFZW (grad KW)"
     std::string columnsCaption;       // the x axis's units
     std::string rowsCaption;          // the y axis's units
     std::vector<std::string> columns; // the x axis's values
@@ -114,6 +117,8 @@ struct MapGrid {
     std::vector<MapCell> cells;       // row by row
     std::string legendFall;           // "−3,75 grad KW"
     std::string legendRise;           // "+3,75 grad KW"
+    std::string legendEqual;          // "beze změny", under the middle of the scale
+    std::string legendReadAloud;      // "Stupnice změn: od −3,75 grad KW do +3,75 grad KW"
 
     MapCell& cell(std::size_t row, std::size_t column) {
         return cells[row * columns.size() + column];

@@ -1327,6 +1327,9 @@ private slots:
         QVERIFY(higher.red() > higher.blue());
         QVERIFY(lower.blue() > lower.red());
         QCOMPARE(window.windowTitle(), QString("Mapa: Teplota"));
+        QCOMPARE(findControl<QLabel>(&window, "MapTitle")->text(), QString("Teplota (°C)"));
+        QCOMPARE(findControl<QWidget>(&window, "MapLegend")->accessibleName(),
+                 QString("Stupnice změn: od −2,0 °C do +2,0 °C"));
     }
 };
 
