@@ -13,10 +13,14 @@ WindowModel::WindowModel(FileSystem& files, std::function<void()> changed, Setti
     : files_(files), changed_(std::move(changed)), settings_(settings), view_(startingView()),
       thread_([this](std::stop_token stop) { runActions(std::move(stop)); }) {}
 
-// "připraven", and how to choose a map definition.
+// "připraven", each drop-down's items with the first type's text and no
+// item selected, and how to choose a map definition.
 WindowView WindowModel::startingView() {
     WindowView view;
     view.status = StatusText::Ready;
+    for (const Panel panel : {Panel::Upper, Panel::Lower})
+        for (const std::string_view item : typeItems(panel))
+            view.panel(panel).typeItems.emplace_back(item);
     view.strip.maps = noDefinitionChosen();
     return view;
 }
@@ -34,6 +38,9 @@ void WindowModel::stop() {
 WindowView WindowModel::takeView() {
     const std::lock_guard lock(mutex_);
     WindowView taken = view_;
+    for (PanelView* panel : {&taken.upper, &taken.lower})
+        if (panel->typedInto())
+            panel->marks.clear();
     taken.busy = unfinished_ > 0 || view_.notice.has_value();
     view_.steps.clear();
     toldChanged_ = false;
@@ -184,9 +191,11 @@ WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
     return opened;
 }
 
-void WindowModel::resultEdited(Panel) {
-    enqueue([this](std::stop_token) {
-        show([](WindowView& view) {
+void WindowModel::resultEdited(Panel panel) {
+    enqueue([this, panel](std::stop_token) {
+        show([panel](WindowView& view) {
+            PanelView& typedInto = view.panel(panel);
+            typedInto.typedIntoRevision = typedInto.linesRevision;
             view.upper.marks.clear();
             view.lower.marks.clear();
             view.strip.verdictText.clear();

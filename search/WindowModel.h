@@ -71,7 +71,8 @@ public:
                    std::function<void(const OpenedFiles&)> opened);
     // The user typed into a panel's result box: what it holds is no longer
     // what was compared, so the marks and the verdict go until the next
-    // operation ends.
+    // operation ends, and that box carries none until the program writes
+    // it anew.
     void resultEdited(Panel panel);
 
     // The map definition at `path` (XDF): the maps the two panels' files

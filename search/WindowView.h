@@ -34,12 +34,22 @@ struct PanelView {
     // the program next writes the box.
     std::vector<std::string> lines;
     std::uint64_t linesRevision = 0;
-    std::vector<LineMarks> marks; // one a line while the boxes are marked, else none
+    // One a line while the boxes are marked, else none; none while the box
+    // holds what the user typed (see typedInto).
+    std::vector<LineMarks> marks;
+    // The lines' revision that the user last typed over, if any: a box the
+    // user typed into carries no marks until the program writes it anew,
+    // for its text is not what was compared.
+    std::optional<std::uint64_t> typedIntoRevision;
     bool buttonEnabled = false;
+    // The items of the type drop-down, in order (TypeSelection.h).
+    std::vector<std::string> typeItems;
     // The type drop-down as the program last set it; the user's own choices
     // are already shown by the drop-down. Set anew when the revision changes.
     TypeChoice type{-1, std::string(controlUnitTypes[0].displayName)};
     std::uint64_t typeRevision = 0;
+
+    bool typedInto() const { return typedIntoRevision == linesRevision; }
 };
 
 // How the strip draws one of its texts: as it stands, as agreement, as a

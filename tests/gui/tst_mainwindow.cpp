@@ -429,6 +429,11 @@ private slots:
         QCOMPARE(control<QComboBox>("ComboBox1")->count(), 5);
         QCOMPARE(control<QComboBox>("ComboBox1")->itemText(4), QString("Neznámý typ"));
         QCOMPARE(control<QComboBox>("ComboBox2")->count(), 4);
+        for (const char* dropDown : {"ComboBox1", "ComboBox2"}) {
+            QCOMPARE(control<QComboBox>(dropDown)->currentIndex(), -1);
+            QCOMPARE(control<QComboBox>(dropDown)->currentText(), QString("Bosch EDCxxx"));
+        }
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
 
         QTest::keyClicks(control<QComboBox>("ComboBox2"), "x"); // no item: enables all the same
         QTRY_VERIFY(lowerButton->isEnabled());
@@ -1109,6 +1114,8 @@ private slots:
 
         runScan("Button4", tuned);
         QVERIFY(!marksIn("Memo1").isEmpty());
+        QCOMPARE(marksIn("Memo2"), QStringList()); // it holds what the user typed
+        QVERIFY(control<MemoBox>("Memo2")->text().contains("x"));
         QCOMPARE(readAloud("Verdict"),
                  QString("Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly "
                          "ověřeny."));
