@@ -162,6 +162,30 @@ MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
     return view;
 }
 
+namespace {
+
+// A cell's value in the tuned file and, where it differs, the original's.
+MapCell cellOf(double was, double is, double largest, int decimals) {
+    MapCell cell{.tuned = czechNumber(is, decimals),
+                 .original = was == is ? std::string() : czechNumber(was, decimals),
+                 .shade = largest > 0 ? std::clamp((is - was) / largest, -1.0, 1.0) : 0.0,
+                 .readAloud = {}};
+    cell.readAloud = cell.original.empty() ? cell.tuned : cell.tuned + ", původně " + cell.original;
+    return cell;
+}
+
+// The scale of the changes, from the largest fall to the largest rise.
+void setLegend(MapGrid& grid, double largest, int decimals, const std::string& units) {
+    if (largest > 0) {
+        grid.legendFall = withUnits(czechNumber(-largest, decimals), units);
+        grid.legendRise = withUnits("+" + czechNumber(largest, decimals), units);
+    }
+    grid.legendEqual = "beze změny";
+    grid.legendReadAloud = "Stupnice změn: od " + grid.legendFall + " do " + grid.legendRise;
+}
+
+} // namespace
+
 MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange& change,
                   std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned) {
     const maps::MapItem& item = *change.item;
@@ -176,24 +200,17 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     MapGrid grid;
     grid.title = item.title;
     grid.units = units;
+    grid.windowTitle = "Mapa: " + item.title;
+    grid.heading = units.empty() ? item.title : item.title + " (" + units + ")";
     grid.columnsCaption = item.x.units;
     grid.rowsCaption = item.y.units;
     grid.columns = axisTexts(item.x, after.x, after.columns);
     grid.rows = axisTexts(item.y, after.y, after.rows);
     const maps::CellChange* largestCell = largestChangeOf(change);
     const double largest = largestCell ? std::abs(largestCell->after - largestCell->before) : 0;
-    for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell) {
-        const double was = beforeValues[cell];
-        const double is = afterValues[cell];
-        grid.cells.push_back(
-            {.tuned = czechNumber(is, decimals),
-             .original = was == is ? std::string() : czechNumber(was, decimals),
-             .shade = largest > 0 ? std::clamp((is - was) / largest, -1.0, 1.0) : 0.0});
-    }
-    if (largest > 0) {
-        grid.legendFall = withUnits(czechNumber(-largest, decimals), units);
-        grid.legendRise = withUnits("+" + czechNumber(largest, decimals), units);
-    }
+    for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell)
+        grid.cells.push_back(cellOf(beforeValues[cell], afterValues[cell], largest, decimals));
+    setLegend(grid, largest, decimals, units);
     return grid;
 }
 

@@ -16,6 +16,7 @@ inline constexpr std::string_view Ready = "připraven";
 inline constexpr std::string_view ScanningPrefix = "prohledávám soubor: ";
 inline constexpr std::string_view Analysing = "analyzuji data";
 inline constexpr std::string_view Error = "chyba";
+// kept as it stands, "nalzen" for "nalezen": the text users know
 inline constexpr std::string_view Found = "nalzen identifikační řetězec";
 inline constexpr std::string_view Done = "hotovo";
 } // namespace StatusText
@@ -33,9 +34,11 @@ namespace NotFoundText {
 inline constexpr std::string_view Start = "V souboru ";
 inline constexpr std::string_view ForTheType =
     " se nepodařilo najít identifikační řetězec pro řídící jednotku ";
+// kept as it stands, "Neznýmý typ" for the item "Neznámý typ": the text users know
 inline constexpr std::string_view UpperPanelEnding =
     ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
     "rozbalovacím menu.";
+// kept as it stands, "Neznýmý typ" and the double blank after "menu": the text users know
 inline constexpr std::string_view LowerPanelEnding =
     ". Pokud si nejste jisti typem řídící jednotky, zvolte možnost \"Neznýmý typ\" v "
     "rozbalovacím menu  prvního souboru.";

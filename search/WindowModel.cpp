@@ -13,10 +13,14 @@ WindowModel::WindowModel(FileSystem& files, std::function<void()> changed, Setti
     : files_(files), changed_(std::move(changed)), settings_(settings), view_(startingView()),
       thread_([this](std::stop_token stop) { runActions(std::move(stop)); }) {}
 
-// "připraven", and how to choose a map definition.
+// "připraven", each drop-down's items with the first type's text and no
+// item selected, and how to choose a map definition.
 WindowView WindowModel::startingView() {
     WindowView view;
     view.status = StatusText::Ready;
+    for (const Panel panel : {Panel::Upper, Panel::Lower})
+        for (const std::string_view item : typeItems(panel))
+            view.panel(panel).typeItems.emplace_back(item);
     view.strip.maps = noDefinitionChosen();
     return view;
 }
@@ -34,6 +38,9 @@ void WindowModel::stop() {
 WindowView WindowModel::takeView() {
     const std::lock_guard lock(mutex_);
     WindowView taken = view_;
+    for (PanelView* panel : {&taken.upper, &taken.lower})
+        if (panel->typedInto())
+            panel->marks.clear();
     taken.busy = unfinished_ > 0 || view_.notice.has_value();
     view_.steps.clear();
     toldChanged_ = false;
@@ -47,15 +54,22 @@ void WindowModel::showStatus(std::string text) {
     });
 }
 
-// A stop ends the operation quietly: the program is ending.
-void WindowModel::showMessageAndWait(const std::string& text, std::stop_token stop) {
+// The operation waits while the box is up, so that no other box comes
+// while it is. False when a stop ended the wait: the program is ending.
+bool WindowModel::showNoticeAndWait(Notice::Kind kind, const std::string& text,
+                                    std::stop_token stop) {
     std::uint64_t id = 0;
     show([&](WindowView& view) {
         id = ++lastNotice_;
-        view.notice = Notice{Notice::Kind::Message, text, id};
+        view.notice = Notice{kind, text, id};
     });
     std::unique_lock lock(mutex_);
-    if (!wake_.wait(lock, stop, [&] { return closedNotice_ >= id; }))
+    return wake_.wait(lock, stop, [&] { return closedNotice_ >= id; });
+}
+
+// A stop ends the operation quietly: the program is ending.
+void WindowModel::showMessageAndWait(const std::string& text, std::stop_token stop) {
+    if (!showNoticeAndWait(Notice::Kind::Message, text, std::move(stop)))
         throw ScanStopped();
 }
 
@@ -75,9 +89,9 @@ void WindowModel::noticeClosed(std::uint64_t id) {
     wake_.notify_all();
 }
 
-std::string WindowModel::fail(const std::exception& error) {
+std::string WindowModel::fail(const std::exception& error, std::stop_token stop) {
     std::string text = errorBoxText(error);
-    show([&](WindowView& view) { view.notice = Notice{Notice::Kind::Error, text, ++lastNotice_}; });
+    showNoticeAndWait(Notice::Kind::Error, text, std::move(stop));
     return text;
 }
 
@@ -141,10 +155,10 @@ void WindowModel::scan(Panel panel, std::string path) {
 std::optional<std::string> WindowModel::runScan(Panel panel, const std::string& path,
                                                 std::stop_token stop) {
     try {
-        PanelScan(*this, panel, std::move(stop)).run(path);
+        PanelScan(*this, panel, stop).run(path);
     } catch (const ScanStopped&) {
     } catch (const std::exception& error) {
-        return fail(error);
+        return fail(error, stop);
     }
     return std::nullopt;
 }
@@ -177,9 +191,11 @@ WindowModel::OpenedFiles WindowModel::runOpenFiles(const std::string& original,
     return opened;
 }
 
-void WindowModel::resultEdited(Panel) {
-    enqueue([this](std::stop_token) {
-        show([](WindowView& view) {
+void WindowModel::resultEdited(Panel panel) {
+    enqueue([this, panel](std::stop_token) {
+        show([panel](WindowView& view) {
+            PanelView& typedInto = view.panel(panel);
+            typedInto.typedIntoRevision = typedInto.linesRevision;
             view.upper.marks.clear();
             view.lower.marks.clear();
             view.strip.verdictText.clear();

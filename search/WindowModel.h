@@ -72,7 +72,8 @@ public:
                    std::function<void(const OpenedFiles&)> opened);
     // The user typed into a panel's result box: what it holds is no longer
     // what was compared, so the marks and the verdict go until the next
-    // operation ends.
+    // operation ends, and that box carries none until the program writes
+    // it anew.
     void resultEdited(Panel panel);
 
     // The map definition at `path` (XDF): the maps the two panels' files
@@ -102,6 +103,7 @@ private:
     // Changes the view under the lock and tells the window.
     template <typename Change> void show(Change change);
     void showStatus(std::string text);
+    bool showNoticeAndWait(Notice::Kind kind, const std::string& text, std::stop_token stop);
     void showMessageAndWait(const std::string& text, std::stop_token stop);
     void pause(std::chrono::milliseconds duration, std::stop_token stop);
 
@@ -113,8 +115,9 @@ private:
     void runChooseDefinition(const std::string& path, std::stop_token stop);
     void comparePanels(std::stop_token stop);
     void showComparedMaps(const PairComparison& pair);
-    // Ends an operation that failed: the error box. Gives its text.
-    std::string fail(const std::exception& error);
+    // Ends an operation that failed: the error box, which it waits for, as
+    // for a message. Gives its text.
+    std::string fail(const std::exception& error, std::stop_token stop);
 
     FileSystem& files_;
     std::function<void()> changed_;

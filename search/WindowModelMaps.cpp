@@ -60,10 +60,10 @@ void WindowModel::showComparedMaps(const PairComparison& pair) {
 void WindowModel::chooseDefinition(std::string path) {
     enqueue([this, path = std::move(path)](std::stop_token stop) {
         try {
-            runChooseDefinition(path, std::move(stop));
+            runChooseDefinition(path, stop);
         } catch (const ScanStopped&) { // the program is ending
         } catch (const std::exception& error) {
-            fail(error);
+            fail(error, stop);
         }
     });
 }

@@ -34,12 +34,22 @@ struct PanelView {
     // the program next writes the box.
     std::vector<std::string> lines;
     std::uint64_t linesRevision = 0;
-    std::vector<LineMarks> marks; // one a line while the boxes are marked, else none
+    // One a line while the boxes are marked, else none; none while the box
+    // holds what the user typed (see typedInto).
+    std::vector<LineMarks> marks;
+    // The lines' revision that the user last typed over, if any: a box the
+    // user typed into carries no marks until the program writes it anew,
+    // for its text is not what was compared.
+    std::optional<std::uint64_t> typedIntoRevision;
     bool buttonEnabled = false;
+    // The items of the type drop-down, in order (TypeSelection.h).
+    std::vector<std::string> typeItems;
     // The type drop-down as the program last set it; the user's own choices
     // are already shown by the drop-down. Set anew when the revision changes.
     TypeChoice type{-1, std::string(controlUnitTypes[0].displayName)};
     std::uint64_t typeRevision = 0;
+
+    bool typedInto() const { return typedIntoRevision == linesRevision; }
 };
 
 // How the strip draws one of its texts: as it stands, as agreement, as a
@@ -99,6 +109,7 @@ struct MapCell {
     std::string tuned;
     std::string original;
     double shade = 0;
+    std::string readAloud; // "33,75, původně 30,00", or the tuned value alone
 };
 
 // A changed map as its own window shows it: the grid of the tuned file's
@@ -107,6 +118,8 @@ struct MapCell {
 struct MapGrid {
     std::string title;
     std::string units;
+    std::string windowTitle;          // "Mapa: KFZW"
+    std::string heading;              // "KFZW (grad KW)"
     std::string columnsCaption;       // the x axis's units
     std::string rowsCaption;          // the y axis's units
     std::vector<std::string> columns; // the x axis's values
@@ -114,6 +127,8 @@ struct MapGrid {
     std::vector<MapCell> cells;       // row by row
     std::string legendFall;           // "−3,75 grad KW"
     std::string legendRise;           // "+3,75 grad KW"
+    std::string legendEqual;          // "beze změny", under the middle of the scale
+    std::string legendReadAloud;      // "Stupnice změn: od −3,75 grad KW do +3,75 grad KW"
 
     MapCell& cell(std::size_t row, std::size_t column) {
         return cells[row * columns.size() + column];

@@ -218,6 +218,14 @@ class MainWindowTest : public QObject {
 
     void waitForTheOperation() { QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->busy(), 30'000); }
 
+    // The boxes up on the screen: the modal windows shown.
+    static int boxesUp() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return static_cast<int>(std::ranges::count_if(windows, [](const QWidget* window) {
+            return window->isVisible() && window->isModal();
+        }));
+    }
+
     // kvarnol ORIGINAL [TUNED], until both have been opened.
     MainWindow::OpenedFiles openFiles(const QString& original,
                                       const std::optional<QString>& tuned) {
@@ -421,6 +429,11 @@ private slots:
         QCOMPARE(control<QComboBox>("ComboBox1")->count(), 5);
         QCOMPARE(control<QComboBox>("ComboBox1")->itemText(4), QString("Neznámý typ"));
         QCOMPARE(control<QComboBox>("ComboBox2")->count(), 4);
+        for (const char* dropDown : {"ComboBox1", "ComboBox2"}) {
+            QCOMPARE(control<QComboBox>(dropDown)->currentIndex(), -1);
+            QCOMPARE(control<QComboBox>(dropDown)->currentText(), QString("Bosch EDCxxx"));
+        }
+        QCOMPARE(control<QTextEdit>("Memo3")->toPlainText(), QString("připraven"));
 
         QTest::keyClicks(control<QComboBox>("ComboBox2"), "x"); // no item: enables all the same
         QTRY_VERIFY(lowerButton->isEnabled());
@@ -701,6 +714,26 @@ private slots:
         chooseType("ComboBox1", 1); // a new choice enables the button again
         runScan("Button5", path);
         QCOMPARE(control<MemoBox>("Memo2")->text(), QString("ME7.5\r\n"));
+    }
+
+    // An error box waits for the user as a message box does: the error of
+    // the operation that comes next shows once the first box is closed,
+    // never on top of it.
+    void errorBoxesComeOneAtATime() {
+        switchToWorkScreen();
+        int mostBoxesUp = 0;
+        dialogs->whileShowing = [&] { mostBoxesUp = std::max(mostBoxesUp, boxesUp()); };
+        mainWindow->chooseDefinition(folder.filePath("missing.xdf"));
+        mainWindow->chooseDefinition(folder.path());
+        waitForTheOperation();
+        QStringList texts;
+        for (const auto& box : dialogs->boxes) {
+            QCOMPARE(box.kind, FakeUserDialogs::Box::Error);
+            texts << box.text;
+        }
+        QCOMPARE(texts, (QStringList{"File not found.", "File access denied."}));
+        QCOMPARE(mostBoxesUp, 1);
+        QCOMPARE(boxesUp(), 0);
     }
 
     void unknownTypeRetryShowsEachTypeTriedAndStopsAtTheOneFound() {
@@ -1081,6 +1114,8 @@ private slots:
 
         runScan("Button4", tuned);
         QVERIFY(!marksIn("Memo1").isEmpty());
+        QCOMPARE(marksIn("Memo2"), QStringList()); // it holds what the user typed
+        QVERIFY(control<MemoBox>("Memo2")->text().contains("x"));
         QCOMPARE(readAloud("Verdict"),
                  QString("Identifikace se liší: identifikace; kontrolní součty souboru 2 nebyly "
                          "ověřeny."));
@@ -1299,6 +1334,9 @@ private slots:
         QVERIFY(higher.red() > higher.blue());
         QVERIFY(lower.blue() > lower.red());
         QCOMPARE(window.windowTitle(), QString("Mapa: Teplota"));
+        QCOMPARE(findControl<QLabel>(&window, "MapTitle")->text(), QString("Teplota (°C)"));
+        QCOMPARE(findControl<QWidget>(&window, "MapLegend")->accessibleName(),
+                 QString("Stupnice změn: od −2,0 °C do +2,0 °C"));
     }
 };
 

@@ -72,7 +72,7 @@ TEST(WindowModelComparison, AWholeLineOnlyOneBoxHasIsMarked) {
 
 // The marks and the verdict come only when the operation has ended: a scan
 // takes them away as it starts, and typing into a box takes them away
-// until the next operation ends.
+// until the next operation ends, and from that box until it is written anew.
 TEST(WindowModelComparison, MarksAndVerdictWaitForTheEndOfTheNextOperation) {
     ComparedFiles run;
     run.act([](kvarnol::WindowModel& model) { model.resultEdited(Panel::Lower); });
@@ -90,9 +90,13 @@ TEST(WindowModelComparison, MarksAndVerdictWaitForTheEndOfTheNextOperation) {
         if (std::ranges::any_of(view.steps, isReady))
             break;
     }
-    EXPECT_FALSE(run.view().lower.marks.empty());
+    EXPECT_FALSE(run.view().upper.marks.empty());
+    EXPECT_TRUE(run.view().lower.marks.empty()); // it holds what the user typed
     EXPECT_EQ(run.view().strip.verdictText,
               "Identifikace se liší: identifikace, SW; kontrolní součty souboru 2 nebyly ověřeny.");
+
+    run.scanPath(Panel::Lower, run.folder.path("tuned.bin"));
+    EXPECT_FALSE(run.view().lower.marks.empty());
 }
 
 TEST(WindowModelComparison, AScanEmptiesItsPanelsRowAndTheComparisonAtOnce) {

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 using kvarnol::Panel;
+using kvarnol::WindowView;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -147,6 +149,34 @@ TEST(ReadFailures, AfterTheTypeHasStoppedOnlyTheNumbersAreMissing) {
                                std::string(shrinks ? "Read beyond end of file." : "I/O error 5."),
                            "status hotovo", "status připraven"}));
     }
+}
+
+// The error box waits for the user as a message box does: the operation
+// that comes next starts once it is closed, and its own box follows; a
+// stop while the box is up ends quietly.
+TEST(ErrorBox, HoldsTheNextOperationUntilItIsClosed) {
+    ModelFixture run;
+    run.closeBoxes(false);
+    run.choose(Panel::Upper, Edc);
+    const auto missing = run.folder.path("missing.bin");
+    run.forget();
+    run.model().scan(Panel::Upper, missing);
+    run.model().scan(Panel::Upper, run.folder.path(""));
+    run.waitFor([](const WindowView& view) { return view.notice.has_value(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // time the next scan would take
+
+    const WindowView waiting = run.view();
+    EXPECT_TRUE(waiting.busy);
+    ASSERT_EQ(waiting.notice->text, "File not found.");
+    EXPECT_EQ(waiting.upper.path, missing);
+    run.model().noticeClosed(waiting.notice->id);
+    run.waitFor([](const WindowView& view) {
+        return view.notice && view.notice->text == "File access denied.";
+    });
+    EXPECT_EQ(run.errors(), (Strings{"File not found.", "File access denied."}));
+
+    run.model().stop();
+    EXPECT_EQ(run.errors().size(), 2u);
 }
 
 TEST(ErrorBox, AddsOneFullStop) {

@@ -8,9 +8,6 @@
 #include "ModelText.h"
 #include "UiFonts.h"
 
-#include "ControlUnitType.h"
-#include "TypeSelection.h"
-
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -54,10 +51,8 @@ FilePanel::FilePanel(QWidget* parent, const Design& design) : QGroupBox(parent) 
     connect(type_, &EditableDropDown::changed, this, &FilePanel::typeChosen);
     connect(button_, &QPushButton::clicked, this, &FilePanel::openClicked);
     connect(result_, &QTextEdit::textChanged, this, [this] {
-        if (writingResult_)
-            return;
-        resultEditedByUser_ = true;
-        emit resultEdited();
+        if (!writingResult_)
+            emit resultEdited();
     });
 }
 
@@ -75,20 +70,12 @@ void FilePanel::createResult(const Design& design) {
     ControlLayout::setTextColour(result_, QPalette::Text, design.resultText);
 }
 
-// The drop-down lists the known types (and "Neznámý typ" where the panel
-// offers it) and starts with the first type's text and no item selected.
+// The drop-down's items and its text come with the model's first view.
 void FilePanel::createType(const Design& design) {
     typeCaption_ = placeLabel(this, design.names.typeCaption, {376, 40},
                               QStringLiteral("Typ řídící jednotky"), UiFonts::sansSerif());
     type_ = place<EditableDropDown>(this, design.names.type, QRect(375, 56, 118, 21));
-    for (const auto& type : kvarnol::controlUnitTypes)
-        type_->addItem(fromModel(type.displayName));
-    if (design.offersUnknownType)
-        type_->addItem(fromModel(kvarnol::unknownTypeItem));
     type_->setMaxVisibleItems(ListRows);
-    type_->fitListToItems(ListRowHeight);
-    type_->setItemIndex(-1);
-    type_->setText(fromModel(kvarnol::controlUnitTypes[0].displayName));
 }
 
 void FilePanel::createSize(const Design& design) {
@@ -113,36 +100,55 @@ void FilePanel::draw(const kvarnol::PanelView& view) {
     }
     ControlLayout::sizeToText(size_, QString::fromStdString(view.sizeText));
     showLines(view);
-    // Marks belong to the lines the model compared, not to what the user typed.
-    DifferenceMarks::show(*result_,
-                          resultEditedByUser_ ? std::vector<kvarnol::LineMarks>{} : view.marks);
+    DifferenceMarks::show(*result_, view.marks);
     button_->setEnabled(view.buttonEnabled);
+    showTypeItems(view);
     showType(view);
 }
 
 // Lines found one after another are added at the end, as the box was
-// written before; anything else writes the box anew.
+// written before; anything else, and a box the user has typed into since,
+// is written anew.
 void FilePanel::showLines(const kvarnol::PanelView& view) {
     if (view.linesRevision == shownLinesRevision_)
         return;
     shownLinesRevision_ = view.linesRevision;
     writingResult_ = true;
-    const bool onlyAdded = !resultEditedByUser_ && view.lines.size() >= shownLines_.size() &&
+    const bool onlyAdded = !result_->document()->isModified() &&
+                           view.lines.size() >= shownLines_.size() &&
                            std::equal(shownLines_.begin(), shownLines_.end(), view.lines.begin());
     if (!onlyAdded)
         result_->clear();
     for (std::size_t line = onlyAdded ? shownLines_.size() : 0; line < view.lines.size(); ++line)
         result_->appendLine(QString::fromStdString(view.lines[line]));
+    result_->document()->setModified(false);
     writingResult_ = false;
     shownLines_ = view.lines;
-    resultEditedByUser_ = false;
+}
+
+void FilePanel::showTypeItems(const kvarnol::PanelView& view) {
+    if (view.typeItems == shownTypeItems_)
+        return;
+    shownTypeItems_ = view.typeItems;
+    type_->clear();
+    for (const std::string& item : view.typeItems)
+        type_->addItem(fromModel(item));
+    type_->fitListToItems(ListRowHeight);
+    showChoice(view.type);
 }
 
 void FilePanel::showType(const kvarnol::PanelView& view) {
     if (view.typeRevision == shownTypeRevision_)
         return;
     shownTypeRevision_ = view.typeRevision;
-    type_->setItemIndex(view.type.index);
+    showChoice(view.type);
+}
+
+// With no item selected the drop-down shows the text the model gives.
+void FilePanel::showChoice(const kvarnol::TypeChoice& choice) {
+    type_->setItemIndex(choice.index);
+    if (choice.index < 0)
+        type_->setText(fromModel(choice.text));
 }
 
 void FilePanel::showTypeStep(int index) {

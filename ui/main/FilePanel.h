@@ -32,7 +32,6 @@ public:
         QPoint topLeft; // in the window's client area
         int pathFontPixels;
         QColor resultText;
-        bool offersUnknownType; // the fifth item of the drop-down
         // The objectNames of the panel and its controls, by which the tests
         // know them (docs/ARCHITECTURE.md has the table).
         struct Names {
@@ -88,7 +87,9 @@ private:
     // The file that a drag brings, if the panel takes it.
     std::optional<QString> fileToTake(const QMimeData* dragged) const;
     void showLines(const kvarnol::PanelView& view);
+    void showTypeItems(const kvarnol::PanelView& view);
     void showType(const kvarnol::PanelView& view);
+    void showChoice(const kvarnol::TypeChoice& choice);
 
     QLineEdit* path_;
     MemoBox* result_;
@@ -102,7 +103,7 @@ private:
     std::string shownPath_;
     std::vector<std::string> shownLines_;
     std::uint64_t shownLinesRevision_ = 0;
+    std::vector<std::string> shownTypeItems_;
     std::uint64_t shownTypeRevision_ = 0;
     bool writingResult_ = false; // the program, not the user, writes the result box
-    bool resultEditedByUser_ = false;
 };

@@ -17,8 +17,6 @@
 #include "StatusLine.h"
 #include "UiFonts.h"
 
-#include "Texts.h"
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -56,7 +54,6 @@ const FilePanel::Design UpperPanel{
     .topLeft = {8, 8},
     .pathFontPixels = UiFonts::WindowFontPixels,
     .resultText = QColor(0xFF, 0x00, 0x00),
-    .offersUnknownType = true,
     .names = {"GroupBox1", "Edit2", "Memo2", "Label5", "ComboBox1", "Label2", "Label1", "Button5"},
 };
 
@@ -65,7 +62,6 @@ const FilePanel::Design LowerPanel{
     .topLeft = {8, 168},
     .pathFontPixels = 5,
     .resultText = QColor(0x00, 0x00, 0xFF),
-    .offersUnknownType = false,
     .names = {"GroupBox2", "Edit1", "Memo1", "Label6", "ComboBox2", "Label3", "Label4", "Button4"},
 };
 
@@ -109,6 +105,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> ownDialogs, UserDialogs* bor
         files_,
         [this] { QMetaObject::invokeMethod(this, &MainWindow::drawView, Qt::QueuedConnection); },
         settings);
+    // The status line, the drop-downs and the strip as the model starts.
+    drawView();
 }
 
 MainWindow::~MainWindow() = default;
@@ -177,8 +175,6 @@ void MainWindow::createFilePanels(QWidget* canvas) {
 void MainWindow::createStatusLine(QWidget* canvas) {
     statusLine_ = place<StatusLine>(canvas, "Memo3", QRect(8, 322, 497, 23));
     setTextColour(statusLine_, QPalette::Base, palette().color(QPalette::Button));
-    shownStatus_ = kvarnol::StatusText::Ready;
-    statusLine_->setPlainText(fromModel(shownStatus_));
     statusLine_->hide();
 }
 

@@ -47,10 +47,11 @@ public:
         setMinimumWidth(240);
     }
 
-    void setEnds(const QString& fall, const QString& rise) {
-        fall_ = fall;
-        rise_ = rise;
-        setAccessibleName(QStringLiteral("Stupnice změn: od %1 do %2").arg(fall, rise));
+    void showScale(const kvarnol::MapGrid& grid) {
+        fall_ = fromModel(grid.legendFall);
+        equal_ = fromModel(grid.legendEqual);
+        rise_ = fromModel(grid.legendRise);
+        setAccessibleName(fromModel(grid.legendReadAloud));
         update();
     }
 
@@ -67,12 +68,13 @@ protected:
         painter.drawRect(bar);
         const QRect texts(0, 16, width(), height() - 16);
         painter.drawText(texts, Qt::AlignLeft | Qt::AlignVCenter, fall_);
-        painter.drawText(texts, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("beze změny"));
+        painter.drawText(texts, Qt::AlignHCenter | Qt::AlignVCenter, equal_);
         painter.drawText(texts, Qt::AlignRight | Qt::AlignVCenter, rise_);
     }
 
 private:
     QString fall_;
+    QString equal_;
     QString rise_;
 };
 
@@ -115,12 +117,10 @@ QColor MapWindow::colourOf(double shade) {
 }
 
 // Each cell: the tuned value, and under it the original's where it
-// differs; read aloud as "33,75, původně 30,00".
+// differs; read aloud as the model words it.
 void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
-    const QString units =
-        grid.units.empty() ? QString() : QStringLiteral(" (%1)").arg(fromModel(grid.units));
-    setWindowTitle(QStringLiteral("Mapa: ") + fromModel(grid.title));
-    title_->setText(fromModel(grid.title) + units);
+    setWindowTitle(fromModel(grid.windowTitle));
+    title_->setText(fromModel(grid.heading));
     columnsCaption_->setText(fromModel(grid.columnsCaption));
     rowsCaption_->setText(fromModel(grid.rowsCaption));
     table_->clear();
@@ -138,12 +138,9 @@ void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
             item->setTextAlignment(Qt::AlignCenter);
             item->setBackground(colourOf(cell.shade));
             item->setForeground(QColor(Qt::black));
-            item->setData(Qt::AccessibleTextRole,
-                          cell.original.empty()
-                              ? tuned
-                              : tuned + QStringLiteral(", původně ") + fromModel(cell.original));
+            item->setData(Qt::AccessibleTextRole, fromModel(cell.readAloud));
             table_->setItem(static_cast<int>(row), static_cast<int>(column), item);
         }
-    legend_->setEnds(fromModel(grid.legendFall), fromModel(grid.legendRise));
+    legend_->showScale(grid);
     legend_->setVisible(!grid.legendRise.empty());
 }

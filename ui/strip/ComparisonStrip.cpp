@@ -22,6 +22,7 @@ const QColor WarningColour(0xC0, 0x00, 0x00);
 // readable as they are on the window's light grey.
 const QColor CautionColour(0x9E, 0x5A, 0x00);
 const QColor AgreementColour(0x00, 0x80, 0x00);
+const QString AfterCaption = QStringLiteral("  "); // between a file's caption and its numbers
 
 QString styled(const QString& text, const QColor& colour, const std::optional<QColor>& mark = {}) {
     QString style = QStringLiteral("color:%1;").arg(colour.name());
@@ -74,11 +75,6 @@ ComparisonStrip::ComparisonStrip(QWidget* parent, const Colours& colours)
     map_->setObjectName(QStringLiteral("DifferenceMap"));
     map_->hide();
     verdict_ = addRow("Verdict", QStringLiteral("Shodují se soubory?"));
-    // The checksums stand under the numbers, after the file's caption.
-    for (std::size_t file = 0; file < 2; ++file)
-        checksums_[file]->setIndent(checksums_[file]->fontMetrics().horizontalAdvance(
-            (file == 0 ? QStringLiteral("Soubor 1:") : QStringLiteral("Soubor 2:")) +
-            QStringLiteral("  ")));
     createMapsRows();
     int height = 0;
     for (int row = 0; row < layout->count(); ++row)
@@ -196,8 +192,10 @@ void ComparisonStrip::showFile(const kvarnol::StripFileRows& rows, QLabel* numbe
     }
     if (!rows.numbersNote.empty())
         parts << fromModel(rows.numbersNote).toHtmlEscaped();
-    setRow(numbers,
-           fromModel(rows.caption) + QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
+    const QString caption = fromModel(rows.caption) + AfterCaption;
+    setRow(numbers, caption + parts.join(QStringLiteral("   ")));
+    // The checksums stand under the numbers, after the file's caption.
+    checksums->setIndent(checksums->fontMetrics().horizontalAdvance(caption));
     setRow(checksums,
            rows.checksumsState.empty()
                ? QString()
