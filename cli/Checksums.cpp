@@ -121,11 +121,10 @@ std::string checksumVerdictText(const Me7ChecksumReport& report) {
 std::vector<std::string> checksumFailureLines(const Me7ChecksumReport& report) {
     std::vector<std::string> lines;
     for (const Me7ChecksumFailure& failure : report.failures)
-        lines.push_back(std::string(me7ChecksumKindId(failure.kind)) + "  " +
-                        hexRange({failure.first, failure.last}) + "  " +
-                        (failure.kind == Me7ChecksumKind::RsaSignature
-                             ? signatureFailureText(failure)
-                             : sumFailureText(failure)));
+        lines.push_back(
+            std::string(me7ChecksumKindId(failure.kind)) + "  " + hexRange(failure.range) + "  " +
+            (failure.kind == Me7ChecksumKind::RsaSignature ? signatureFailureText(failure)
+                                                           : sumFailureText(failure)));
     return lines;
 }
 
@@ -148,8 +147,8 @@ nlohmann::ordered_json checksumsJson(const Me7ChecksumReport& report) {
         ordered_json item;
         item["kind"] = me7ChecksumKindId(failure.kind);
         item["fault"] = faultId(failure.fault);
-        item["first"] = failure.first;
-        item["last"] = failure.last;
+        item["first"] = failure.range.first;
+        item["last"] = failure.range.last;
         item["stored"] = failure.stored ? ordered_json(hexValue(*failure.stored)) : nullptr;
         item["stored_at"] = failure.storedAt ? ordered_json(*failure.storedAt) : nullptr;
         item["computed"] = failure.computed ? ordered_json(hexValue(*failure.computed)) : nullptr;

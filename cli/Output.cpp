@@ -11,8 +11,8 @@ using nlohmann::ordered_json; // keeps the keys in the order they are written
 
 ordered_json evidenceJson(const Match& match, const Evidence& evidence) {
     ordered_json object;
-    object["window_first"] = match.windowFirst;
-    object["window_last"] = match.windowLast;
+    object["window_first"] = match.window.first;
+    object["window_last"] = match.window.last;
     object["dump_first"] = evidence.dumpFirst;
     object["dump"] = hexBytes(evidence.bytes);
     return object;
@@ -104,7 +104,7 @@ private:
     }
 
     void writeEvidence(const Match& match, const Evidence& evidence, const std::string& indent) {
-        out_ << indent << "window: bytes " << match.windowFirst << " to " << match.windowLast
+        out_ << indent << "window: bytes " << match.window.first << " to " << match.window.last
              << '\n';
         for (const std::string& line : hexDumpLines(evidence))
             out_ << indent << line << '\n';
@@ -184,7 +184,7 @@ private:
         if (evidence_ && identification.evidence) {
             const Evidence& evidence = *identification.evidence;
             fields.insert(fields.end(),
-                          {std::to_string(match.windowFirst), std::to_string(match.windowLast),
+                          {std::to_string(match.window.first), std::to_string(match.window.last),
                            std::to_string(evidence.dumpFirst), hexBytes(evidence.bytes)});
         }
         fields.push_back(notFoundField(checksums));

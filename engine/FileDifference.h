@@ -93,7 +93,6 @@ constexpr std::size_t comparisonBlockSize = 256 * 1024;
 // block.
 FileDifference compareFiles(InputFile& original, std::int64_t originalSize, InputFile& tuned,
                             std::int64_t tunedSize, BlockScan* originalScan = nullptr,
-                            BlockScan* tunedScan = nullptr,
-                            std::stop_token stop = {});
+                            BlockScan* tunedScan = nullptr, std::stop_token stop = {});
 
 } // namespace kvarnol

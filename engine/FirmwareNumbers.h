@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteRange.h"
 #include "IdentityPart.h"
 
 #include <array>
@@ -43,15 +44,10 @@ struct FirmwareNumbers {
     bool operator==(const FirmwareNumbers&) const = default;
 };
 
-// Where the file keeps one of the numbers: the 1-based first and last byte
-// of its field, the blanks that pad it to its width included (a part
-// number's field of 12 or 13 characters, a component's of 20).
-struct NumberPlace {
-    std::int64_t first;
-    std::int64_t last;
-
-    bool operator==(const NumberPlace&) const = default;
-};
+// Where the file keeps one of the numbers: the bytes of its field, the
+// blanks that pad it to its width included (a part number's field of 12 or
+// 13 characters, a component's of 20).
+using NumberPlace = ByteRange;
 
 // The places of the numbers found, kept apart from the numbers: two files
 // agree on a number wherever each keeps it.

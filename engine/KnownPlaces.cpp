@@ -18,7 +18,7 @@ public:
         for (const auto places : {original, tuned})
             for (const KnownPlace& place : places)
                 if (place.kind == kind)
-                    stretches_.push_back({place.first, place.last});
+                    stretches_.push_back(place.bytes);
         std::sort(stretches_.begin(), stretches_.end(),
                   [](const ByteRange& a, const ByteRange& b) { return a.first < b.first; });
         joinTouching();
@@ -70,13 +70,13 @@ std::vector<KnownPlace> knownPlaces(std::span<const Match> identifications,
                                     std::span<const Me7StoredValue> checksumValues) {
     std::vector<KnownPlace> places;
     for (const Match& match : identifications)
-        if (match.textFirst <= match.textLast)
-            places.push_back({PlaceKind::Identification, match.textFirst, match.textLast});
+        if (match.textBytes.first <= match.textBytes.last)
+            places.push_back({PlaceKind::Identification, match.textBytes});
     for (const FirmwareNumberField& field : firmwareNumberFields)
         if (const auto& place = numbers.*field.place)
-            places.push_back({PlaceKind::Numbers, place->first, place->last});
+            places.push_back({PlaceKind::Numbers, *place});
     for (const Me7StoredValue& value : checksumValues)
-        places.push_back({PlaceKind::Checksum, value.first, value.last});
+        places.push_back({PlaceKind::Checksum, value.bytes});
     return places;
 }
 

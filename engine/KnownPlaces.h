@@ -27,11 +27,10 @@ enum class PlaceKind {
 // "numbers".
 std::string_view placeKindId(PlaceKind kind);
 
-// Bytes of known meaning: their kind and 1-based first and last byte.
+// Bytes of known meaning and their kind.
 struct KnownPlace {
     PlaceKind kind;
-    std::int64_t first;
-    std::int64_t last;
+    ByteRange bytes;
 
     bool operator==(const KnownPlace&) const = default;
 };

@@ -36,8 +36,7 @@ public:
     // The image keeps a value of `kind` in the `length` bytes from offset
     // `at`, valid or not.
     void storedIn(Kind kind, std::int64_t at, std::int64_t length) {
-        const auto bytes = ByteRange::fromOffsets(at, at + length - 1);
-        storedValues_.push_back({kind, bytes.first, bytes.last});
+        storedValues_.push_back({kind, ByteRange::fromOffsets(at, at + length - 1)});
     }
 
     // A structure that an image carries as a rule, not found in this one.
@@ -54,8 +53,7 @@ public:
         ++checked_;
         const auto storedPosition =
             storedAt ? std::optional<std::int64_t>(*storedAt + 1) : std::nullopt;
-        failures_.push_back(
-            {kind, fault, range.first, range.last, stored, computed, storedPosition});
+        failures_.push_back({kind, fault, range, stored, computed, storedPosition});
     }
 
     // A double word stored alone at `storedAt`.
@@ -93,9 +91,10 @@ public:
         Me7ChecksumReport result{kinds_, checked_, failures_, storedValues_, notFound_};
         std::sort(result.kindsFound.begin(), result.kindsFound.end());
         std::sort(result.notFound.begin(), result.notFound.end());
-        std::sort(
-            result.storedValues.begin(), result.storedValues.end(),
-            [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; });
+        std::sort(result.storedValues.begin(), result.storedValues.end(),
+                  [](const Me7StoredValue& a, const Me7StoredValue& b) {
+                      return a.bytes.first < b.bytes.first;
+                  });
         return result;
     }
 

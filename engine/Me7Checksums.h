@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteRange.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,10 +56,9 @@ enum class Me7Fault {
 struct Me7ChecksumFailure {
     Me7ChecksumKind kind;
     Me7Fault fault;
-    // 1-based first and last byte of the range the checksum covers; they
-    // may lie past the file's end (fault OutsideFile).
-    std::int64_t first;
-    std::int64_t last;
+    // The range the checksum covers; it may lie past the file's end (fault
+    // OutsideFile).
+    ByteRange range;
     // The values of a sum or a CRC; nothing when it lies past the end, and
     // for the signature, whose values are 128 bytes long.
     std::optional<std::uint32_t> stored;
@@ -72,8 +73,7 @@ struct Me7ChecksumFailure {
 // were corrected differs from its original in these bytes too.
 struct Me7StoredValue {
     Me7ChecksumKind kind;
-    std::int64_t first;
-    std::int64_t last;
+    ByteRange bytes;
 };
 
 // What the check says of a file, as a whole.

@@ -205,8 +205,7 @@ private:
         const auto first = std::find_if(window.begin(), window.end(), givesIdentificationCharacter);
         const auto last =
             std::find_if(window.rbegin(), window.rend(), givesIdentificationCharacter);
-        match.textFirst = begin + 1 + (first - window.begin());
-        match.textLast = end - (last - window.rbegin());
+        match.textBytes = {begin + 1 + (first - window.begin()), end - (last - window.rbegin())};
         return match;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteRange.h"
 #include "ControlUnitType.h"
 #include "FileLayer.h"
 #include "FirmwareNumbers.h"
@@ -18,17 +19,15 @@ namespace kvarnol {
 // One identification found in a file.
 struct Match {
     std::int64_t markerPosition; // 1-based position of the marker's first byte
-    // 1-based first and last byte of the identification window, clamped to
-    // the file; windowLast is windowFirst - 1 when no byte of it lies in the file.
-    std::int64_t windowFirst;
-    std::int64_t windowLast;
+    // The identification window, clamped to the file; its last byte is
+    // before its first when no byte of it lies in the file.
+    ByteRange window;
     std::string text; // the window's identification characters (IdCharTable)
-    // 1-based first and last byte of the window that gives a character of
-    // `text`; textLast is before textFirst when none does. The window is wider
-    // than the text it holds, and its other bytes may be anything, such as
-    // calibration data placed in free space after the text.
-    std::int64_t textFirst = 0;
-    std::int64_t textLast = -1;
+    // The bytes of the window from the first that gives a character of
+    // `text` to the last; the last is before the first when none does. The
+    // window is wider than the text it holds, and its other bytes may be
+    // anything, such as calibration data placed in free space after the text.
+    ByteRange textBytes = {0, -1};
 };
 
 // Every match of one type, in file order.

@@ -45,9 +45,9 @@ const Image& validImage(std::int64_t flashSize) {
 // or values from, and the whole image by 16 bytes.
 std::int64_t areaStart(const me7test::Me7Layout& layout, std::uint8_t area, std::uint16_t offset) {
     const std::int64_t starts[] = {
-        layout.romsys,        layout.multipointTableAt, layout.programTableAt,
-        layout.dataRoutineAt, layout.keyCopiesAt,       layout.dataCrcAt.front(),
-        layout.dataSumAt,     layout.programSumAt,      layout.paramSumAt,
+        layout.romsys,        layout.multipointTableAt,   layout.programTableAt,
+        layout.dataRoutineAt, layout.keyCopiesAt,         layout.dataCrcAt.front(),
+        layout.dataSumAt,     layout.programSumAt,        layout.paramSumAt,
         layout.signatureAt,   layout.signedRangesTableAt, layout.modulusAt,
     };
     constexpr auto areas = std::size(starts);
@@ -73,12 +73,12 @@ void holdPromises(const kvarnol::Me7ChecksumReport& report, std::int64_t size) {
     if (!report.failures.empty() && report.verdict() != kvarnol::Me7Verdict::Failed)
         broken("a failure fails the file");
     for (const auto& failure : report.failures) {
-        if (failure.first < 1 || failure.last < failure.first)
+        if (failure.range.first < 1 || failure.range.last < failure.range.first)
             broken("a range from byte 1 on, in order");
         if (std::find(report.kindsFound.begin(), report.kindsFound.end(), failure.kind) ==
             report.kindsFound.end())
             broken("a failing kind is a kind found");
-        const bool inFile = failure.last <= size;
+        const bool inFile = failure.range.last <= size;
         if (failure.fault != kvarnol::Me7Fault::OutsideFile && !inFile)
             broken("a range past the end fails as outside the file");
         const bool signature = failure.kind == kvarnol::Me7ChecksumKind::RsaSignature;
@@ -94,7 +94,8 @@ void holdPromises(const kvarnol::Me7ChecksumReport& report, std::int64_t size) {
             broken("a stored value shown stands in the file, where the report says");
     }
     for (const auto& value : report.storedValues)
-        if (value.first < 1 || value.last < value.first || value.last > size)
+        if (value.bytes.first < 1 || value.bytes.last < value.bytes.first ||
+            value.bytes.last > size)
             broken("a stored value's place lies in the file");
 }
 

@@ -36,8 +36,8 @@ std::string summary(const Me7ChecksumReport& report) {
     text << report.kindsFound.size() << " kinds, " << report.checked << " checked";
     for (const Me7ChecksumFailure& failure : report.failures)
         text << "; " << me7ChecksumKindId(failure.kind) << " " << static_cast<int>(failure.fault)
-             << " " << failure.first << "-" << failure.last << " " << failure.stored.value_or(0)
-             << " " << failure.computed.value_or(0);
+             << " " << failure.range.first << "-" << failure.range.last << " "
+             << failure.stored.value_or(0) << " " << failure.computed.value_or(0);
     return text.str();
 }
 

@@ -55,9 +55,10 @@ std::vector<std::string> notFoundIds(const Me7ChecksumReport& report) {
 
 // Whether the report checks a value of `kind` stored from offset `at`.
 bool checksValueAt(const Me7ChecksumReport& report, Kind kind, std::int64_t at) {
-    return std::any_of(
-        report.storedValues.begin(), report.storedValues.end(),
-        [&](const Me7StoredValue& value) { return value.kind == kind && value.first == at + 1; });
+    return std::any_of(report.storedValues.begin(), report.storedValues.end(),
+                       [&](const Me7StoredValue& value) {
+                           return value.kind == kind && value.bytes.first == at + 1;
+                       });
 }
 
 // The places the checker reports for each structure, where the check must
@@ -240,8 +241,8 @@ TEST(Me7ChecksumsOfRealImages, EachGetsTheIndependentCheckersVerdict) {
             const Me7ChecksumFailure& failure = report.failures[i];
             EXPECT_EQ(failure.kind, c.failures[i].kind) << i;
             EXPECT_EQ(failure.fault, Me7Fault::WrongValue) << i;
-            EXPECT_EQ(failure.first, c.failures[i].first + 1) << i;
-            EXPECT_EQ(failure.last, c.failures[i].last + 1) << i;
+            EXPECT_EQ(failure.range.first, c.failures[i].first + 1) << i;
+            EXPECT_EQ(failure.range.last, c.failures[i].last + 1) << i;
             EXPECT_EQ(failure.storedAt, c.failures[i].storedAt + 1) << i;
         }
     }
@@ -260,7 +261,8 @@ TEST(Me7ChecksumsOfRealImages, TheStoredValuesAreWhereACorrectedFileDiffers) {
     const auto isStoredValue = [&](std::int64_t offset) {
         return std::any_of(report.storedValues.begin(), report.storedValues.end(),
                            [&](const Me7StoredValue& value) {
-                               return offset + 1 >= value.first && offset + 1 <= value.last;
+                               return offset + 1 >= value.bytes.first &&
+                                      offset + 1 <= value.bytes.last;
                            });
     };
     int differing = 0, inStoredValues = 0;

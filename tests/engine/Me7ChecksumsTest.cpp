@@ -33,8 +33,8 @@ Me7ChecksumReport check(const Bytes& image) {
 const Me7ChecksumFailure* failureOver(const Me7ChecksumReport& report, Kind kind, Range range) {
     const auto found = std::find_if(
         report.failures.begin(), report.failures.end(), [&](const Me7ChecksumFailure& failure) {
-            return failure.kind == kind && failure.first == range.first + 1 &&
-                   failure.last == range.last + 1;
+            return failure.kind == kind && failure.range.first == range.first + 1 &&
+                   failure.range.last == range.last + 1;
         });
     return found == report.failures.end() ? nullptr : &*found;
 }
@@ -177,8 +177,8 @@ TEST(Me7Checksums, TheReportSaysWhereEachValueIsStored) {
     const auto storedIn = [&](Kind kind, std::int64_t at, std::int64_t size) {
         return std::any_of(report.storedValues.begin(), report.storedValues.end(),
                            [&](const Me7StoredValue& value) {
-                               return value.kind == kind && value.first == at + 1 &&
-                                      value.last == at + size;
+                               return value.kind == kind && value.bytes.first == at + 1 &&
+                                      value.bytes.last == at + size;
                            });
     };
     // The signature's key beside the signature: a file signed anew with
@@ -192,9 +192,10 @@ TEST(Me7Checksums, TheReportSaysWhereEachValueIsStored) {
     EXPECT_TRUE(storedIn(Kind::MainDataChecksum, layout.dataSumAt, 8));
     EXPECT_TRUE(storedIn(Kind::RsaSignature, layout.signatureAt, 128));
     EXPECT_TRUE(storedIn(Kind::RsaSignature, layout.modulusAt, 132));
-    EXPECT_TRUE(std::is_sorted(
-        report.storedValues.begin(), report.storedValues.end(),
-        [](const Me7StoredValue& a, const Me7StoredValue& b) { return a.first < b.first; }));
+    EXPECT_TRUE(std::is_sorted(report.storedValues.begin(), report.storedValues.end(),
+                               [](const Me7StoredValue& a, const Me7StoredValue& b) {
+                                   return a.bytes.first < b.bytes.first;
+                               }));
 }
 
 // A value holds only where the routine that checks the data reads it: a
@@ -391,8 +392,8 @@ TEST(Me7Checksums, TheSignatureFailsWithItsReason) {
         ASSERT_NE(signature, report.failures.end());
         EXPECT_EQ(signature->fault, c.fault);
         EXPECT_EQ(signature->storedAt, layout.signatureAt + 1);
-        EXPECT_EQ(signature->first, layout.dataRanges.front().first + 1);
-        EXPECT_EQ(signature->last, layout.dataRanges.back().last + 1);
+        EXPECT_EQ(signature->range.first, layout.dataRanges.front().first + 1);
+        EXPECT_EQ(signature->range.last, layout.dataRanges.back().last + 1);
         if (c.fault == Me7Fault::WrongValue) {
             EXPECT_EQ(failingKinds(report), std::vector{Kind::RsaSignature});
         }
@@ -574,7 +575,7 @@ TEST(Me7Checksums, ACutOffImageFailsWhereItsRangesLeaveTheFile) {
     EXPECT_EQ(report.failures.size(), blocksPastTheEnd + 2); // and the program's, the pages'
     for (const auto& failure : report.failures) {
         EXPECT_EQ(failure.fault, Me7Fault::OutsideFile);
-        EXPECT_GT(failure.last, size);
+        EXPECT_GT(failure.range.last, size);
     }
     EXPECT_NE(failureOver(report, Kind::MainProgram, {0, 1024 * kib - 1}), nullptr);
     EXPECT_NE(failureOver(report, Kind::Boot, {0, 1024 * kib - 1}), nullptr);

@@ -88,14 +88,14 @@ TEST(Scan, WindowsAreClampedToTheFileAtBothEnds) {
     ASSERT_EQ(found[0].matches.size(), 2u);
     const Match& first = found[0].matches[0];
     const Match& last = found[0].matches[1];
-    EXPECT_EQ(std::tie(first.markerPosition, first.windowFirst, first.windowLast),
+    EXPECT_EQ(std::tie(first.markerPosition, first.window.first, first.window.last),
               std::tuple(1, 1, 37));
     EXPECT_EQ(first.text, "SIM 1");
-    EXPECT_EQ(std::tie(last.windowFirst, last.windowLast), std::tuple(163, 210));
+    EXPECT_EQ(std::tie(last.window.first, last.window.last), std::tuple(163, 210));
     EXPECT_EQ(last.text, "SIM 2");
     // The text lies in the window from its first character to its last.
-    EXPECT_EQ(std::tie(first.textFirst, first.textLast), std::tuple(1, 5));
-    EXPECT_EQ(std::tie(last.textFirst, last.textLast), std::tuple(206, 210));
+    EXPECT_EQ(std::tie(first.textBytes.first, first.textBytes.last), std::tuple(1, 5));
+    EXPECT_EQ(std::tie(last.textBytes.first, last.textBytes.last), std::tuple(206, 210));
 }
 
 TEST(Scan, AReadErrorInTheMiddleEndsTheScanWhereItIsReached) {

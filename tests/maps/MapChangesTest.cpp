@@ -203,7 +203,7 @@ TEST(MapChangesOnRealFiles, LeavesOnlyTheMe7ChecksumValuesUncovered) {
         for (const ByteRange& range : changes.uncovered) {
             const bool isChecksum =
                 std::any_of(storedValues.begin(), storedValues.end(), [&](const auto& value) {
-                    return value.first <= range.first && range.last <= value.last;
+                    return value.bytes.first <= range.first && range.last <= value.bytes.last;
                 });
             EXPECT_TRUE(isChecksum) << name << ": " << range.first << "-" << range.last;
         }
