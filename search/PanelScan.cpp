@@ -51,7 +51,7 @@ void removeMarks(WindowView& view) {
 
 } // namespace
 
-void WindowModel::PanelScan::run(const std::string& path) {
+void PanelScan::run(const std::string& path) {
     state_.mapChanges.reset();
     state_.verdict.reset();
     state_.findings(panel_) = PanelFindings{};
@@ -65,8 +65,8 @@ void WindowModel::PanelScan::run(const std::string& path) {
 
 // The panel's result box, numbers and button go, and every mark and the
 // verdict with them, until the operation has ended.
-void WindowModel::PanelScan::showScanStarted(const std::string& path) {
-    model_.show([&](WindowView& view) {
+void PanelScan::showScanStarted(const std::string& path) {
+    model_.showChange([&](WindowView& view) {
         PanelView& panel = view.panel(panel_);
         panel.lines.clear();
         ++panel.linesRevision;
@@ -85,13 +85,13 @@ void WindowModel::PanelScan::showScanStarted(const std::string& path) {
 }
 
 // A status text, after the progress that came before it.
-void WindowModel::PanelScan::status(std::string_view text) {
+void PanelScan::status(std::string_view text) {
     if (progressNotShown_)
         showLatestProgress();
     model_.showStatus(std::string(text));
 }
 
-void WindowModel::PanelScan::showLatestProgress() {
+void PanelScan::showLatestProgress() {
     const std::int64_t position = *progressNotShown_;
     progressNotShown_.reset();
     progressShown_ = std::chrono::steady_clock::now();
@@ -100,9 +100,9 @@ void WindowModel::PanelScan::showLatestProgress() {
 
 // The first progress of a pass is shown at once, the rest at most once an
 // interval; the clock is read every 64 of them (64 KB), not for each.
-void WindowModel::PanelScan::progress(std::int64_t position) {
+void PanelScan::progress(std::int64_t position) {
     progressNotShown_ = position;
-    const auto interval = model_.settings_.progressInterval;
+    const auto interval = model_.progressInterval();
     if (interval.count() == 0 || position == 1 ||
         (++progressSinceClock_ % 64 == 0 &&
          std::chrono::steady_clock::now() - progressShown_ >= interval))
@@ -111,16 +111,16 @@ void WindowModel::PanelScan::progress(std::int64_t position) {
 
 // After a not-found report, every match shows "chyba" until its
 // identification is read.
-void WindowModel::PanelScan::markerFound(std::size_t, std::int64_t) {
+void PanelScan::markerFound(std::size_t, std::int64_t) {
     status(state_.notFoundReported ? StatusText::Error : StatusText::Analysing);
 }
 
-void WindowModel::PanelScan::matchRead(std::size_t, const Match& match) {
+void PanelScan::matchRead(std::size_t, const Match& match) {
     PanelFindings& findings = state_.findings(panel_);
     findings.lines.push_back(match.text);
     findings.matches.push_back(match);
     findings.typeId = std::string(state_.type.id);
-    model_.show([&](WindowView& view) {
+    model_.showChange([&](WindowView& view) {
         PanelView& panel = view.panel(panel_);
         panel.lines.push_back(match.text);
         ++panel.linesRevision;
@@ -133,10 +133,10 @@ void WindowModel::PanelScan::matchRead(std::size_t, const Match& match) {
 // the numbers and the checksums, and a file of at most 1 MiB is kept as its
 // bytes; the passes of the unknown-type retry and the comparison read those
 // bytes, or the file still open when it is larger.
-void WindowModel::PanelScan::scanChosenFile() {
-    auto file = model_.files_.openForReading(state_.fileName);
+void PanelScan::scanChosenFile() {
+    auto file = model_.files().openForReading(state_.fileName);
     const std::int64_t size = file->size();
-    model_.show([&](WindowView& view) { view.panel(panel_).sizeText = sizeText(size); });
+    model_.showChange([&](WindowView& view) { view.panel(panel_).sizeText = sizeText(size); });
 
     auto read = std::make_shared<KeptFile>();
     read->size = size;
@@ -151,7 +151,7 @@ void WindowModel::PanelScan::scanChosenFile() {
     PanelFindings& findings = state_.findings(panel_);
     findings.details = details;
     findings.file = read;
-    model_.show(
+    model_.showChange(
         [&](WindowView& view) { view.strip.files[rowOf(panel_)] = stripRowsOf(panel_, details); });
     if (file)
         file->close();
@@ -162,7 +162,7 @@ void WindowModel::PanelScan::scanChosenFile() {
 // the check of its checksums. A failure in that part ends nothing: the
 // pass has found what it looked for, and the strip tells why the numbers
 // are missing.
-FileDetails WindowModel::PanelScan::firstPass(InputFile& file, KeptFile& read) {
+FileDetails PanelScan::firstPass(InputFile& file, KeptFile& read) {
     FileDetails details;
     try {
         FileReading reading =
@@ -181,7 +181,7 @@ FileDetails WindowModel::PanelScan::firstPass(InputFile& file, KeptFile& read) {
 
 // The pass's latest progress shows before whatever follows it: a message,
 // the next pass.
-WindowModel::PanelScan::AfterPass WindowModel::PanelScan::endOfPass() {
+PanelScan::AfterPass PanelScan::endOfPass() {
     if (progressNotShown_)
         showLatestProgress();
     return panel_ == Panel::Upper ? upperPanelEndOfPass() : notFoundCheck();
@@ -192,7 +192,7 @@ WindowModel::PanelScan::AfterPass WindowModel::PanelScan::endOfPass() {
 // again with that type, until a type yields or the first item was tried.
 // The checks run in this order, each on the state the checks before it
 // left.
-WindowModel::PanelScan::AfterPass WindowModel::PanelScan::upperPanelEndOfPass() {
+PanelScan::AfterPass PanelScan::upperPanelEndOfPass() {
     const bool unknownType = state_.unknownTypeMode;
     const Found& found = state_.upperFindings.lines;
     TypeChoice& choice = state_.upperChoice;
@@ -200,7 +200,7 @@ WindowModel::PanelScan::AfterPass WindowModel::PanelScan::upperPanelEndOfPass() 
         reportNotFound();
     if (unknownType && found.empty()) {
         choice = {choice.index - 1, itemText(choice.index - 1)};
-        model_.show([&](WindowView& view) {
+        model_.showChange([&](WindowView& view) {
             view.upper.type = choice;
             ++view.upper.typeRevision;
             view.steps.push_back({Step::Kind::UpperType, choice.text, choice.index});
@@ -217,13 +217,13 @@ WindowModel::PanelScan::AfterPass WindowModel::PanelScan::upperPanelEndOfPass() 
     return AfterPass::EndScan;
 }
 
-WindowModel::PanelScan::AfterPass WindowModel::PanelScan::notFoundCheck() {
+PanelScan::AfterPass PanelScan::notFoundCheck() {
     if (state_.found(panel_).empty())
         reportNotFound();
     return AfterPass::EndScan;
 }
 
-void WindowModel::PanelScan::reportNotFound() {
+void PanelScan::reportNotFound() {
     state_.notFoundReported = true;
     status(StatusText::Error);
     const std::string_view ending =
@@ -234,7 +234,7 @@ void WindowModel::PanelScan::reportNotFound() {
                               stop_);
 }
 
-void WindowModel::PanelScan::reportNoControlUnit() {
+void PanelScan::reportNoControlUnit() {
     model_.showMessageAndWait(std::string(NotFoundText::Start) + state_.fileName +
                                   std::string(NotFoundText::ForAnyType),
                               stop_);
@@ -242,18 +242,18 @@ void WindowModel::PanelScan::reportNoControlUnit() {
 
 // Once both panels' scans have ended, their files are compared as they were
 // read, the upper one's the original.
-void WindowModel::PanelScan::compareThePanelsFiles() {
+void PanelScan::compareThePanelsFiles() {
     model_.comparePanels(stop_);
 }
 
 // "hotovo" for a while, then "připraven"; and where the two panels differ
 // is marked, in the result boxes and the numbers, and the verdict said
 // once both files have been scanned.
-void WindowModel::PanelScan::showDone() {
+void PanelScan::showDone() {
     status(StatusText::Done);
-    model_.pause(model_.settings_.pauseAfterDone, stop_);
+    model_.pause(model_.pauseAfterDone(), stop_);
     model_.showStatus(std::string(StatusText::Ready));
-    model_.show([this](WindowView& view) {
+    model_.showChange([this](WindowView& view) {
         const Found& upper = state_.upperFindings.lines;
         const Found& lower = state_.lowerFindings.lines;
         if (!upper.empty() && !lower.empty()) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The model's own parts, shared by its source files: the scan of a panel's
-// file and how the view is changed. Not for the window.
+// The scan of a panel's file, which the model runs on its thread. Not for
+// the window.
 
-#include "WindowModel.h"
+#include "ScanHost.h"
 
 #include "Scan.h"
 
@@ -15,10 +15,10 @@ namespace kvarnol {
 
 // What a scan pass tells the window as it goes and keeps in the state: the
 // progress, each marker found and each identification read.
-class WindowModel::PanelScan : public ScanListener {
+class PanelScan : public ScanListener {
 public:
-    PanelScan(WindowModel& model, Panel panel, std::stop_token stop)
-        : model_(model), state_(model.state_), panel_(panel), stop_(std::move(stop)) {}
+    PanelScan(ScanHost& model, Panel panel, std::stop_token stop)
+        : model_(model), state_(model.state()), panel_(panel), stop_(std::move(stop)) {}
 
     void run(const std::string& path);
 
@@ -45,7 +45,7 @@ private:
     void compareThePanelsFiles();
     void showDone();
 
-    WindowModel& model_;
+    ScanHost& model_;
     SearchState& state_;
     Panel panel_;
     std::stop_token stop_;
@@ -54,19 +54,5 @@ private:
     std::chrono::steady_clock::time_point progressShown_{};
     unsigned progressSinceClock_ = 0;
 };
-
-// Changes the view under the lock, and tells the window once until it takes
-// the view.
-template <typename Change> void WindowModel::show(Change change) {
-    bool tell = false;
-    {
-        const std::lock_guard lock(mutex_);
-        change(view_);
-        tell = !toldChanged_;
-        toldChanged_ = true;
-    }
-    if (tell)
-        changed_();
-}
 
 } // namespace kvarnol

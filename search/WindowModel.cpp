@@ -1,3 +1,4 @@
+#include "WindowModel.h"
 #include "PanelScan.h"
 
 #include "IoError.h"

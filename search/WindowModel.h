@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileLayer.h"
+#include "ScanHost.h"
 #include "SearchState.h"
 #include "WindowView.h"
 #include "comparison/PairComparison.h"
@@ -27,7 +28,7 @@ namespace kvarnol {
 // the search state and alone reads files. Whatever it changes of the view
 // it tells through `changed`, called on that thread, once until the view
 // is next taken (takeView); the window then takes a copy and draws it.
-class WindowModel {
+class WindowModel : private ScanHost {
 public:
     struct Settings {
         // How long "hotovo" stays on the status line after an operation.
@@ -91,7 +92,6 @@ public:
     void stop();
 
 private:
-    class PanelScan;
     using Action = std::function<void(std::stop_token)>;
 
     static WindowView startingView();
@@ -100,12 +100,32 @@ private:
     void enqueue(Action action);
     void runActions(std::stop_token stop);
 
-    // Changes the view under the lock and tells the window.
-    template <typename Change> void show(Change change);
-    void showStatus(std::string text);
+    // Changes the view under the lock, and tells the window once until it
+    // takes the view.
+    template <typename Change> void show(Change change) {
+        bool tell = false;
+        {
+            const std::lock_guard lock(mutex_);
+            change(view_);
+            tell = !toldChanged_;
+            toldChanged_ = true;
+        }
+        if (tell)
+            changed_();
+    }
     bool showNoticeAndWait(Notice::Kind kind, const std::string& text, std::stop_token stop);
-    void showMessageAndWait(const std::string& text, std::stop_token stop);
-    void pause(std::chrono::milliseconds duration, std::stop_token stop);
+
+    // What a panel's scan needs of the model (ScanHost).
+    FileSystem& files() override { return files_; }
+    SearchState& state() override { return state_; }
+    std::chrono::milliseconds progressInterval() const override {
+        return settings_.progressInterval;
+    }
+    std::chrono::milliseconds pauseAfterDone() const override { return settings_.pauseAfterDone; }
+    void showChange(const std::function<void(WindowView&)>& change) override { show(change); }
+    void showStatus(std::string text) override;
+    void showMessageAndWait(const std::string& text, std::stop_token stop) override;
+    void pause(std::chrono::milliseconds duration, std::stop_token stop) override;
 
     // What runs on the model's thread.
     // Gives the error box's text when the scan failed.
@@ -113,7 +133,7 @@ private:
     OpenedFiles runOpenFiles(const std::string& original, const std::optional<std::string>& tuned,
                              std::stop_token stop);
     void runChooseDefinition(const std::string& path, std::stop_token stop);
-    void comparePanels(std::stop_token stop);
+    void comparePanels(std::stop_token stop) override;
     void showComparedMaps(const PairComparison& pair);
     // Ends an operation that failed: the error box, which it waits for, as
     // for a message. Gives its text.

@@ -1,4 +1,4 @@
-#include "PanelScan.h"
+#include "WindowModel.h"
 
 #include "Strip.h"
 #include "Verdict.h"
