@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
 #include <climits>
 #include <map>
 #include <string>
@@ -640,13 +642,33 @@ void prefetchFollowing(pugi::xml_node node) {
         prefetchAfter(next.internal_object(), node.internal_object());
 }
 
+// The nodes of the items read are freed, and the memory they took goes
+// back to the system each time this much more text has been read: the
+// allocator keeps what is freed for itself, and the items, which grow
+// meanwhile, lie in their own reserved block.
+constexpr std::ptrdiff_t textBetweenTrims = 4 * 1024 * 1024;
+
+// Frees `node` once it is read, and now and then the memory of those freed
+// before it; the next element to read.
+pugi::xml_node freedAfterReading(pugi::xml_node root, pugi::xml_node node,
+                                 const char*& lastTrimmedAt) {
+    const pugi::xml_node next = node.next_sibling();
+    const char* at = node.name();
+    root.remove_child(node);
+    if (at - lastTrimmedAt >= textBetweenTrims) {
+        ::malloc_trim(0);
+        lastTrimmedAt = at;
+    }
+    return next;
+}
+
 // The text of each item is given back once the item is read (the pages
-// before it, a batch at a time): the items take copies of what they keep,
-// and the nodes of what follows point further on. So the items grow as the
-// text goes, and the text, the tree and the items are never held whole at
-// once. The tree itself stays whole until the end: pugixml frees its pages
-// together then, where freeing each item's nodes would take a pass over
-// each node again.
+// before it, a batch at a time), and so are its nodes: the items take
+// copies of what they keep, and the nodes of what follows point further
+// on. So the items grow as the text and the tree go, and the three are
+// never held whole at once: for a definition of many small items, whose
+// items take more memory than their text, the tree held whole would be
+// the larger part of the peak.
 MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text) {
     const pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
@@ -657,11 +679,13 @@ MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text)
     MapDefinition definition;
     definition.title = childText(headerNode, "deftitle");
     definition.items.reserve(itemCount(root));
-    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+    const char* lastTrimmedAt = text.data();
+    for (pugi::xml_node node = root.first_child(); node;) {
         prefetchFollowing(node);
         if (const auto kind = itemKindOf(node))
             readItem(node, *kind, header, definition.items.emplace_back());
         text.releaseBefore(node.name());
+        node = freedAfterReading(root, node, lastTrimmedAt);
     }
     return definition;
 }
