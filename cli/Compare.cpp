@@ -281,6 +281,9 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     std::optional<ChangedMaps> maps;
     if (options.mapsDefinition && !(maps = readDefinition(*options.mapsDefinition, std::cerr)))
         return UsageErrorOrFailure;
+    if (maps)
+        maps->everyCell =
+            options.everyCell || (options.format == OutputFormat::Plain && options.everyRange);
     // The items are compared in the bytes the comparison read where it
     // holds both files; larger files are read again for them.
     WholeFilesUse compareItemsOfHeldFiles;

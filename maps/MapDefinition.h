@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What a map definition describes of one software's calibration: its
@@ -77,10 +78,21 @@ struct MapItem {
 struct MapDefinition {
     std::string title;
     std::vector<MapItem> items;
+};
+
+// The tables of a definition by their uniqueid, which a linked axis names
+// (Axis::linkedId): found at once, not by a walk over the items for each
+// link. Points into the definition, which outlives it.
+class TablesById {
+public:
+    explicit TablesById(const MapDefinition& definition);
 
     // The table whose uniqueid is `id`, the first of them when several
     // share it; nothing when none does.
-    const MapItem* tableWithId(std::uint32_t id) const;
+    const MapItem* find(std::uint32_t id) const;
+
+private:
+    std::unordered_map<std::uint32_t, const MapItem*> tables_;
 };
 
 } // namespace kvarnol::maps
