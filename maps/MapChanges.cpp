@@ -120,8 +120,8 @@ private:
     AxisValues tunedAxesOf(const MapItem& item) {
         if (item.kind != ItemKind::Table)
             return {};
-        return {readAxisValues(tables_, item.x, tuned_, scalings_),
-                readAxisValues(tables_, item.y, tuned_, scalings_)};
+        return {readAxisValues(tables_, item.x(), tuned_, scalings_),
+                readAxisValues(tables_, item.y(), tuned_, scalings_)};
     }
 
     void addCellChange(const CellChange& cell, ItemChange& change) const {
@@ -133,7 +133,7 @@ private:
     }
 
     void compareAxes(const MapItem& table, ItemChange& change) {
-        const std::pair<const char*, const Axis*> axes[] = {{"x", &table.x}, {"y", &table.y}};
+        const std::pair<const char*, const Axis*> axes[] = {{"x", &table.x()}, {"y", &table.y()}};
         for (const auto& [name, axis] : axes) {
             const auto place = axisPlace(*axis);
             if (!place)

@@ -2,6 +2,23 @@
 
 namespace kvarnol::maps {
 
+namespace {
+
+const Axis& noAxis() {
+    static const Axis none;
+    return none;
+}
+
+} // namespace
+
+const Axis& MapItem::x() const {
+    return axes ? axes->x : noAxis();
+}
+
+const Axis& MapItem::y() const {
+    return axes ? axes->y : noAxis();
+}
+
 TablesById::TablesById(const MapDefinition& definition) {
     tables_.reserve(definition.items.size());
     for (const MapItem& item : definition.items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -57,6 +58,11 @@ struct Axis {
     std::vector<std::string> labels;
 };
 
+struct TableAxes {
+    Axis x;
+    Axis y;
+};
+
 struct MapItem {
     ItemKind kind = ItemKind::Table;
     std::string title;
@@ -70,9 +76,14 @@ struct MapItem {
     int decimals = 0;
     // A flag: the bits of its stored number that are the flag.
     std::uint32_t mask = 0;
-    // A table's axes: x along its columns, y along its rows.
-    Axis x;
-    Axis y;
+    // A table's axes, held apart from the item: most items of a definition
+    // are constants and flags, which have none. Nothing for those.
+    std::shared_ptr<const TableAxes> axes;
+
+    // The axes, x along a table's columns and y along its rows; an axis
+    // without values (AxisSource::None) where the item has none.
+    const Axis& x() const;
+    const Axis& y() const;
 };
 
 struct MapDefinition {

@@ -109,8 +109,8 @@ ItemValues readItemValues(const TablesById& tables, const MapItem& item,
         out.unavailableReason = scaling->problem();
     }
     if (item.kind == ItemKind::Table) {
-        out.x = readAxisValues(tables, item.x, file, scalings);
-        out.y = readAxisValues(tables, item.y, file, scalings);
+        out.x = readAxisValues(tables, item.x(), file, scalings);
+        out.y = readAxisValues(tables, item.y(), file, scalings);
     }
     return out;
 }

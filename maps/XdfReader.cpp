@@ -544,8 +544,9 @@ void readTable(pugi::xml_node node, const Header& header, MapItem& item, NumberF
     item.equation = equationOf(z);
     item.units = textOf(z.units);
     item.decimals = numbers.read<int>(z.decimals).value_or(0);
-    item.x = readAxis(children.x, header, item.cells.columns, numbers);
-    item.y = readAxis(children.y, header, item.cells.rows, numbers);
+    item.axes = std::make_shared<const TableAxes>(
+        TableAxes{readAxis(children.x, header, item.cells.columns, numbers),
+                  readAxis(children.y, header, item.cells.rows, numbers)});
 }
 
 // A constant or a flag: one cell, whatever counts its data gives.

@@ -169,10 +169,10 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     MapGrid grid;
     grid.title = item.title;
     grid.units = units;
-    grid.columnsCaption = item.x.units;
-    grid.rowsCaption = item.y.units;
-    grid.columns = axisTexts(item.x, after.x, after.columns);
-    grid.rows = axisTexts(item.y, after.y, after.rows);
+    grid.columnsCaption = item.x().units;
+    grid.rowsCaption = item.y().units;
+    grid.columns = axisTexts(item.x(), after.x, after.columns);
+    grid.rows = axisTexts(item.y(), after.y, after.rows);
     const auto& largestCell = change.largest;
     const double largest = largestCell ? std::abs(largestCell->after - largestCell->before) : 0;
     for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell) {

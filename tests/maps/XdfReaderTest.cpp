@@ -59,10 +59,10 @@ TEST(XdfReader, ReadsATableWithItsCategoryAxesAndScaling) {
     EXPECT_EQ(table.categories, std::vector<std::string>{"Timing"});
     EXPECT_EQ(table.units, "grad");
     EXPECT_EQ(table.decimals, 2);
-    EXPECT_EQ(table.x.source, AxisSource::Embedded);
-    EXPECT_EQ(table.y.source, AxisSource::Labels);
-    EXPECT_EQ(table.y.labels, (std::vector<std::string>{"low", "high"}));
-    EXPECT_EQ(definition.items[1].x.source, AxisSource::Linked);
+    EXPECT_EQ(table.x().source, AxisSource::Embedded);
+    EXPECT_EQ(table.y().source, AxisSource::Labels);
+    EXPECT_EQ(table.y().labels, (std::vector<std::string>{"low", "high"}));
+    EXPECT_EQ(definition.items[1].x().source, AxisSource::Linked);
 
     const std::vector<std::uint8_t> file = {4, 8, 12, 64, 0xFF, 0x80, 0, 1, 2};
     const ItemValues values = readItemValues(definition, table, file);
@@ -405,7 +405,7 @@ TEST(XdfReader, ReadsEveryItemOfADefinitionOfSeveralMegabytes) {
             ASSERT_EQ(item.title, "Map " + n + "\u00B0") << how;
             ASSERT_EQ(item.description, "Row & column " + n) << how;
             ASSERT_EQ(item.categories, std::vector<std::string>{i % 2 ? "Timing" : "Fuel"}) << how;
-            ASSERT_EQ(item.x.labels, (std::vector<std::string>{"a" + n, "b" + n})) << how;
+            ASSERT_EQ(item.x().labels, (std::vector<std::string>{"a" + n, "b" + n})) << how;
             ASSERT_EQ(item.units, "u" + n) << how;
             ASSERT_EQ(item.equation, "X*" + n) << how;
             ASSERT_EQ(item.cells.offset, i) << how;
