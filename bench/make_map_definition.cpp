@@ -1,7 +1,7 @@
 // Writes a map definition and two files it describes, for timing the
 // reading of definitions and kvarnol-id --compare --maps:
 //
-//   make_map_definition FOLDER [--items N] [--seed N]
+//   make_map_definition FOLDER [--items N] [--seed N] [--shape SHAPE]
 //
 // FOLDER/definition.xdf is an XDF in the shape of the definitions that
 // tuners use: a header with defaults and categories, then tables (16-bit
@@ -13,6 +13,16 @@
 // with the cells of about one item in twenty changed, some axes among
 // them, and a few bytes that no item covers. The same seed gives the same
 // files on every machine.
+//
+// The other shapes are the extremes that bound a comparison's memory and
+// time, each over two 1 MiB files that differ in every byte, and each with
+// FOLDER/empty.xdf, the same header and no item, to measure beside:
+// "large-tables", 40 tables of 1024 by 1024 cells over the whole file
+// (equation X, a definition of a few KB); "linked-axes", 60,000 one-cell
+// tables, each with its x axis linked to the next one's values; and
+// "equations", 200,000 8-bit constants, each with an equation of its own;
+// "described-equations", the same as 16-bit constants written as tuners
+// write them, with a description, a category and units.
 
 #include "FirmwareLike.h"
 
@@ -234,6 +244,89 @@ std::vector<std::uint8_t> tunedFrom(std::vector<std::uint8_t> bytes, const Defin
     return bytes;
 }
 
+// The extremes: items written from a loop, over files that differ in
+// every byte.
+std::string largeTables() {
+    std::string out;
+    for (int i = 0; i < 40; ++i)
+        out += "  <XDFTABLE uniqueid=\"" + hex(0x100 + i) + "\">\n    <title>Large " +
+               std::to_string(i) +
+               "</title>\n    <XDFAXIS id=\"z\">\n      <EMBEDDEDDATA mmedaddress=\"0x0\" "
+               "mmedelementsizebits=\"8\" mmedrowcount=\"1024\" mmedcolcount=\"1024\" />\n"
+               "      <MATH equation=\"X\" />\n    </XDFAXIS>\n  </XDFTABLE>\n";
+    return out;
+}
+
+std::string linkedAxes() {
+    constexpr int tables = 60000;
+    std::string out;
+    for (int i = 0; i < tables; ++i) {
+        // The last links to the first.
+        const int linked = (i + 1) % tables;
+        out += "  <XDFTABLE uniqueid=\"" + hex(0x10000 + i) + "\">\n    <title>Linked " +
+               std::to_string(i) +
+               "</title>\n    <XDFAXIS id=\"x\">\n      <embedinfo type=\"3\" linkobjid=\"" +
+               hex(0x10000 + linked) +
+               "\" />\n      <indexcount>1</indexcount>\n    </XDFAXIS>\n"
+               "    <XDFAXIS id=\"z\">\n      <EMBEDDEDDATA mmedaddress=\"" +
+               hex(firstItemAt + static_cast<std::size_t>(i)) +
+               "\" mmedelementsizebits=\"8\" />\n    </XDFAXIS>\n  </XDFTABLE>\n";
+    }
+    return out;
+}
+
+constexpr int distinctEquationCount = 200000;
+
+// Constants of a title, an address and an equation of their own.
+std::string distinctEquations() {
+    std::string out;
+    for (int i = 0; i < distinctEquationCount; ++i)
+        out += "  <XDFCONSTANT>\n    <title>K " + std::to_string(i) +
+               "</title>\n    <EMBEDDEDDATA mmedaddress=\"" +
+               hex(firstItemAt + static_cast<std::size_t>(i)) +
+               "\" mmedelementsizebits=\"8\" />\n    <MATH equation=\"X*0.5+" + std::to_string(i) +
+               "\" />\n  </XDFCONSTANT>\n";
+    return out;
+}
+
+// The same as the tuners' definitions write constants (DefinitionWriter's),
+// with a description, a category and units.
+std::string describedEquations() {
+    std::string out;
+    for (int i = 0; i < distinctEquationCount; ++i)
+        out += "  <XDFCONSTANT uniqueid=\"0x0\">\n    <title>K_" + std::to_string(i) +
+               "</title>\n    <description>Konstante " + std::to_string(i) +
+               " f&#252;r den Z&#252;ndwinkel &amp; die Last</description>\n"
+               "    <CATEGORYMEM index=\"0\" category=\"1\" />\n"
+               "    <EMBEDDEDDATA mmedtypeflags=\"0x02\" mmedaddress=\"" +
+               hex(firstItemAt + 2 * static_cast<std::size_t>(i)) +
+               "\" mmedelementsizebits=\"16\" />\n    <units>Nm</units>\n"
+               "    <decimalpl>1</decimalpl>\n    <datatype>0</datatype>\n"
+               "    <unittype>0</unittype>\n    <DALINK index=\"0\" />\n"
+               "    <MATH equation=\"X*0.5+" +
+               std::to_string(i) + "\">\n      <VAR id=\"X\" />\n    </MATH>\n  </XDFCONSTANT>\n";
+    return out;
+}
+
+void writeExtreme(const fs::path& folder, const std::string& items,
+                  bench::FirmwareLikeBytes& random) {
+    const std::string header = "<XDFFORMAT version=\"1.50\">\n  <XDFHEADER>\n"
+                               "    <deftitle>Extreme</deftitle>\n  </XDFHEADER>\n";
+    const std::string definition = header + items + "</XDFFORMAT>\n";
+    std::ofstream(folder / "definition.xdf", std::ios::binary) << definition;
+    std::ofstream(folder / "empty.xdf", std::ios::binary) << header + "</XDFFORMAT>\n";
+    std::vector<std::uint8_t> bytes(fileSize);
+    random.fill(bytes);
+    bench::writeBytes(folder / "original.bin", bytes);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(~byte);
+    bench::writeBytes(folder / "tuned.bin", bytes);
+    std::cout << "definition.xdf of " << definition.size()
+              << " bytes, empty.xdf, and original.bin and tuned.bin of 1 MiB differing in every "
+                 "byte, in "
+              << folder.string() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -247,10 +340,24 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--seed", seed, "Seed of the pseudo-random choices")->capture_default_str();
+    std::string shape = "tuners";
+    app.add_option("--shape", shape,
+                   "tuners (the default), or an extreme: large-tables, linked-axes, equations,\n"
+                   "described-equations")
+        ->check(CLI::IsMember(
+            {"tuners", "large-tables", "linked-axes", "equations", "described-equations"}));
     CLI11_PARSE(app, argc, argv);
 
     fs::create_directories(folder);
     bench::FirmwareLikeBytes random(seed);
+    if (shape != "tuners") {
+        const std::string items = shape == "large-tables"  ? largeTables()
+                                  : shape == "linked-axes" ? linkedAxes()
+                                  : shape == "equations"   ? distinctEquations()
+                                                           : describedEquations();
+        writeExtreme(folder, items, random);
+        return 0;
+    }
     DefinitionWriter writer(random);
     std::string definition = writer.header();
     int written = 0;

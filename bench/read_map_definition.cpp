@@ -26,8 +26,8 @@ int placedItems(const kvarnol::maps::MapDefinition& definition) {
     int placed = 0;
     for (const kvarnol::maps::MapItem& item : definition.items) {
         placed += kvarnol::maps::placeItem(item, fileSize).placed() ? 1 : 0;
-        kvarnol::maps::placeCells(item.x.cells, fileSize);
-        kvarnol::maps::placeCells(item.y.cells, fileSize);
+        kvarnol::maps::placeCells(item.x().cells, fileSize);
+        kvarnol::maps::placeCells(item.y().cells, fileSize);
     }
     return placed;
 }

@@ -49,21 +49,14 @@ std::string beforeAndAfter(const maps::ItemChange& change, const maps::CellChang
     return withUnits(shown(cell.before, decimals) + " → " + shown(cell.after, decimals), units);
 }
 
-const maps::CellChange& largestChange(const maps::ItemChange& change) {
-    return *std::max_element(change.changes.begin(), change.changes.end(),
-                             [](const maps::CellChange& a, const maps::CellChange& b) {
-                                 return std::abs(a.after - a.before) < std::abs(b.after - b.before);
-                             });
-}
-
 // "KFZW  table  12 of 192 cells  largest 30.00 → 33.75 grad KW  axis x
 // changed".
 std::string itemLine(const maps::ItemChange& change) {
     std::string line = change.item->title + "  " + std::string(kindName(change.item->kind)) + "  " +
                        std::to_string(change.cellsChanged) + " of " + std::to_string(change.cells) +
                        (change.cells == 1 ? " cell" : " cells");
-    if (!change.changes.empty())
-        line += "  " + beforeAndAfter(change, largestChange(change));
+    if (change.largest)
+        line += "  " + beforeAndAfter(change, *change.largest);
     for (const std::string& axis : change.axesChanged)
         line += "  axis " + axis + " changed";
     if (!change.valuesUnavailable.empty())
@@ -110,7 +103,16 @@ nlohmann::ordered_json optionalNumber(const std::optional<double>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json toJson(const maps::ItemChange& change) {
+// "  Title  REASON" under the count of the items not placed.
+void printNotPlaced(const maps::MapChanges& changes, std::ostream& out) {
+    if (changes.notPlaced.empty())
+        return;
+    out << "Items not placed in these files: " << changes.notPlaced.size() << '\n';
+    for (const maps::NotPlaced& item : changes.notPlaced)
+        out << "  " << item.item->title << "  " << item.reason << '\n';
+}
+
+nlohmann::ordered_json toJson(const maps::ItemChange& change, bool everyCell) {
     nlohmann::ordered_json item;
     item["title"] = change.item->title;
     item["category"] = change.item->categories.empty()
@@ -124,6 +126,8 @@ nlohmann::ordered_json toJson(const maps::ItemChange& change) {
     item["cells"] = change.cells;
     item["cells_changed"] = change.cellsChanged;
     item["axes_changed"] = change.axesChanged;
+    if (!everyCell)
+        return item;
     auto cells = nlohmann::ordered_json::array();
     for (const maps::CellChange& cell : change.changes)
         cells.push_back({{"row", cell.row},
@@ -148,7 +152,7 @@ std::optional<ChangedMaps> readDefinition(FileSystem& files, const std::string& 
     }
 }
 
-void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell) {
+void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyRange) {
     if (!maps.changes)
         return;
     const maps::MapChanges& changes = *maps.changes;
@@ -156,13 +160,11 @@ void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell
         << changes.itemCount << '\n';
     for (const maps::ItemChange& change : changes.items) {
         out << "  " << itemLine(change) << '\n';
-        if (everyCell)
-            for (const maps::CellChange& cell : change.changes)
-                out << "    " << cellLine(change, cell) << '\n';
+        for (const maps::CellChange& cell : change.changes)
+            out << "    " << cellLine(change, cell) << '\n';
     }
-    if (changes.notPlaced > 0)
-        out << "Items not placed in these files: " << changes.notPlaced << '\n';
-    printUncovered(changes, maps.uncoveredWhat, out, everyCell);
+    printNotPlaced(changes, out);
+    printUncovered(changes, maps.uncoveredWhat, out, everyRange);
 }
 
 nlohmann::ordered_json toJson(const ChangedMaps& maps) {
@@ -171,7 +173,10 @@ nlohmann::ordered_json toJson(const ChangedMaps& maps) {
     const maps::MapChanges& changes = *maps.changes;
     auto items = nlohmann::ordered_json::array();
     for (const maps::ItemChange& change : changes.items)
-        items.push_back(toJson(change));
+        items.push_back(toJson(change, maps.everyCell));
+    auto notPlaced = nlohmann::ordered_json::array();
+    for (const maps::NotPlaced& item : changes.notPlaced)
+        notPlaced.push_back({{"title", item.item->title}, {"reason", item.reason}});
     auto unnamed = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < changes.uncovered.size(); ++i) {
         const ByteRange& range = changes.uncovered[i];
@@ -184,7 +189,8 @@ nlohmann::ordered_json toJson(const ChangedMaps& maps) {
     nlohmann::ordered_json object;
     object["definition"] = maps.definitionPath;
     object["items"] = std::move(items);
-    object["not_placed"] = changes.notPlaced;
+    object["not_placed"] = changes.notPlaced.size();
+    object["not_placed_items"] = std::move(notPlaced);
     object["unnamed"] = std::move(unnamed);
     return object;
 }

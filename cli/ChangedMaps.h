@@ -27,6 +27,9 @@ struct ChangedMaps {
     // What each of the changes' uncovered ranges is, where the readings of
     // the files know it.
     std::vector<std::optional<PlaceKind>> uncoveredWhat = {};
+    // Every changed cell of each item is kept and shown (--cells, and in
+    // plain text --ranges); otherwise each item's counts and largest change.
+    bool everyCell = false;
 };
 
 // The definition at `path`, opened through `files` and read once, or
@@ -37,12 +40,14 @@ std::optional<ChangedMaps> readDefinition(FileSystem& files, const std::string& 
 
 // Once compared: "Changed maps (DEFINITION.xdf): N of M", a line per changed item (its
 // title, kind, how many of its cells changed and the largest change with
-// its unit), each changed cell under it with `everyCell`, then the
-// differing bytes that no item covers.
-void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyCell);
+// its unit), each changed cell under it where `maps.everyCell`, the items
+// not placed, each with its reason, then the differing bytes that no item
+// covers, every range kept with `everyRange`.
+void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyRange);
 
-// {"definition", "items": [...], "not_placed", "unnamed": [...]}; null
-// before the files were compared.
+// {"definition", "items": [...], "not_placed", "not_placed_items": [...],
+// "unnamed": [...]}, each item's "changes" only where `maps.everyCell`;
+// null before the files were compared.
 nlohmann::ordered_json toJson(const ChangedMaps& maps);
 
 } // namespace kvarnol::cli

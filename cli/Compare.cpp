@@ -236,13 +236,13 @@ struct ComparedFiles {
 // identified on its own.
 ComparedFiles compareTheFiles(FileSystem& files, const std::string& originalPath,
                               const std::string& tunedPath, const IdentifyOptions& options,
-                              const maps::MapDefinition* definition) {
+                              const maps::MapDefinition* definition, maps::MapComparison keep) {
     const bool originalIsFolder = isFolder(originalPath);
     const bool tunedIsFolder = isFolder(tunedPath);
     if (!originalIsFolder && !tunedIsFolder) {
         try {
             PairReading reading = readAndComparePair(files, originalPath, tunedPath,
-                                                     typesToScanFor(options), definition);
+                                                     typesToScanFor(options), definition, keep);
             return {reportOf(reading.original, options), reportOf(reading.tuned, options),
                     std::move(reading.comparison)};
         } catch (const std::exception& error) { // anything unforeseen, of no one file
@@ -307,8 +307,12 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     if (options.mapsDefinition &&
         !(maps = readDefinition(files, *options.mapsDefinition, std::cerr)))
         return UsageErrorOrFailure;
-    ComparedFiles compared = compareTheFiles(files, originalPath, tunedPath, identify,
-                                             maps ? &maps->definition : nullptr);
+    if (maps)
+        maps->everyCell =
+            options.everyCell || (options.format == OutputFormat::Plain && options.everyRange);
+    ComparedFiles compared =
+        compareTheFiles(files, originalPath, tunedPath, identify,
+                        maps ? &maps->definition : nullptr, {.everyCell = maps && maps->everyCell});
     const FileReport& original = compared.original;
     const FileReport& tuned = compared.tuned;
     const std::optional<PairComparison>& comparison = compared.comparison;

@@ -42,6 +42,9 @@ struct CompareOptions {
     bool requireChecksums = false;
     // A map definition: also which of its items differ.
     std::optional<std::string> mapsDefinition;
+    // Every changed cell of each item, also in JSON; plain text lists them
+    // with everyRange too.
+    bool everyCell = false;
 };
 
 // Identifies both files and tells whether they agree, then where their bytes

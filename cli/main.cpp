@@ -33,6 +33,7 @@ struct Options {
     bool ranges = false;
     bool requireChecksums = false; // with --compare
     std::string maps;              // a map definition (XDF), with --compare
+    bool cells = false;            // every changed cell, with --maps
     std::vector<std::string> files;
 };
 
@@ -68,7 +69,8 @@ public:
         return "Usage: " + name + " [OPTIONS] FILE...\n" + indent + name +
                " --compare [--type TYPE] [--json] [--checksums] [--ranges]\n" + indent +
                std::string(name.size() + 1, ' ') +
-               "[--require-checksums] [--maps DEFINITION.xdf] ORIGINAL TUNED\n";
+               "[--require-checksums] [--maps DEFINITION.xdf [--cells]]\n" + indent +
+               std::string(name.size() + 1, ' ') + "ORIGINAL TUNED\n";
     }
 
     std::string make_option_opts(const CLI::Option* option) const override {
@@ -171,16 +173,18 @@ constexpr const char* outputHelp = R"help(Output:
   item of the definition whose values differ: its title, its kind (table,
   constant or flag), how many of its cells changed ("12 of 256 cells"),
   the largest change "before → after" with its unit and the axes that
-  changed (with --ranges every changed cell under it); then "Differing
-  bytes that no map covers: N in M ranges" and those ranges, each with
-  what it is where known, as above. With --json,
+  changed (with --cells or --ranges every changed cell under it); then
+  "Items not placed in these files: N" and a line for each, its title and
+  why; then "Differing bytes that no map covers: N in M ranges" and those
+  ranges, each with what it is where known, as above. With --json,
   "maps": {"definition": PATH, "items": [{"title", "category", "kind",
   "first", "last", "rows", "columns", "cells", "cells_changed",
-  "axes_changed", "changes": [{"row", "column", "x", "y", "before",
-  "after"}]}], "not_placed": N, "unnamed": [{"first", "last", "what"}]},
-  positions 1-based; null when a file could not be read. A definition
-  that cannot be read gives "DEFINITION.xdf: line L, column C: MESSAGE"
-  and exit status 2.
+  "axes_changed"}], "not_placed": N, "not_placed_items": [{"title",
+  "reason"}], "unnamed": [{"first", "last", "what"}]}, with --cells each
+  item also with "changes": [{"row", "column", "x", "y", "before",
+  "after"}]; positions 1-based; null when a file could not be read. A
+  definition that cannot be read gives "DEFINITION.xdf: line L, column C:
+  MESSAGE" and exit status 2.
   A folder that cannot be read, with -r, is told like a file that fails; a
   folder given without -r, also to --compare, gives "FOLDER: error: is a
   folder (use -r to walk it)". On a terminal, a file name with control
@@ -192,10 +196,11 @@ constexpr const char* outputHelp = R"help(Output:
 Combining options:
   Options go before or after the files. --json and --csv exclude each other.
   --compare takes two files, ORIGINAL and TUNED, and of the options --type,
-  --json, --checksums, --ranges, --require-checksums and --maps only.
+  --json, --checksums, --ranges, --require-checksums, --maps and --cells
+  only.
   --all excludes --type. --include needs -r; it narrows the files found in
   folders, not the files named. --ranges, --require-checksums and --maps
-  need --compare.
+  need --compare, --cells needs --maps.
 
 Numbers:
   hardware  the control unit maker's hardware number, 0261... or 0281...
@@ -265,11 +270,15 @@ Given describeOptions(CLI::App& app, Options& options) {
                  "tuned file's checksums were not checked, or not\n"
                  "all of them")
         ->needs(compare);
-    app.add_option("--maps", options.maps,
-                   "With --compare, tell which items of the map\n"
-                   "definition (XDF) the two files differ in")
-        ->type_name("DEFINITION")
-        ->needs(compare);
+    auto* maps = app.add_option("--maps", options.maps,
+                                "With --compare, tell which items of the map\n"
+                                "definition (XDF) the two files differ in")
+                     ->type_name("DEFINITION")
+                     ->needs(compare);
+    app.add_flag("--cells", options.cells,
+                 "With --maps, every changed cell of each changed\n"
+                 "item, also in JSON, not only the largest change")
+        ->needs(maps);
     app.add_option("FILE", options.files,
                    "Control-unit files (.BIN) to identify, and with -r\n"
                    "folders")
@@ -322,7 +331,8 @@ ExitStatus run(const Options& options, const Given& given) {
                            .requireChecksums = options.requireChecksums,
                            .mapsDefinition = options.maps.empty()
                                                  ? std::nullopt
-                                                 : std::optional<std::string>(options.maps)});
+                                                 : std::optional<std::string>(options.maps),
+                           .everyCell = options.cells});
 
     BatchOptions batch;
     batch.arguments = options.files;

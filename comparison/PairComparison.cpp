@@ -15,11 +15,12 @@ IdentityVerdict verdictOf(const FirmwareFacts& original, const FirmwareFacts& tu
 }
 
 // The changed items, and what the differing bytes that no item covers are.
-MapsOfPair mapsOf(const maps::MapDefinition& definition, std::span<const std::uint8_t> original,
-                  std::span<const std::uint8_t> tuned, std::span<const KnownPlace> originalPlaces,
+MapsOfPair mapsOf(const maps::MapDefinition& definition, maps::MapComparison keep,
+                  std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned,
+                  std::span<const KnownPlace> originalPlaces,
                   std::span<const KnownPlace> tunedPlaces) {
     MapsOfPair maps;
-    maps.changes = maps::compareMaps(definition, original, tuned);
+    maps.changes = maps::compareMaps(definition, original, tuned, keep);
     maps.uncoveredWhat = whatDiffers(maps.changes->uncovered, originalPlaces, tunedPlaces);
     return maps;
 }
@@ -56,7 +57,8 @@ InputFile& readingOf(KeptFile& file, std::optional<MemoryInput>& memory) {
 
 PairComparison comparePair(const FirmwareFacts& originalFacts, KeptFile& original,
                            const FirmwareFacts& tunedFacts, KeptFile& tuned,
-                           const maps::MapDefinition* definition, std::stop_token stop) {
+                           const maps::MapDefinition* definition, std::stop_token stop,
+                           maps::MapComparison keep) {
     PairComparison pair;
     pair.verdict = verdictOf(originalFacts, tunedFacts);
     std::optional<MemoryInput> originalMemory;
@@ -75,8 +77,8 @@ PairComparison comparePair(const FirmwareFacts& originalFacts, KeptFile& origina
     if (!definition)
         return pair;
     try {
-        pair.maps = mapsOf(*definition, wholeBytesOf(original), wholeBytesOf(tuned), originalPlaces,
-                           tunedPlaces);
+        pair.maps = mapsOf(*definition, keep, wholeBytesOf(original), wholeBytesOf(tuned),
+                           originalPlaces, tunedPlaces);
     } catch (const IoError& error) {
         pair.maps = failedMaps(error);
     }
@@ -129,7 +131,7 @@ ReadSide sideOf(const std::string& path, ScanResult found, Me7ChecksumReport che
 // Both files, opened, read in one pass.
 PairReading readBoth(OpenedFile& original, OpenedFile& tuned, const std::string& originalPath,
                      const std::string& tunedPath, std::span<const ControlUnitType> types,
-                     const maps::MapDefinition* definition) {
+                     const maps::MapDefinition* definition, maps::MapComparison keep) {
     BlockScan originalScan(original.reading(), original.size, types);
     BlockScan tunedScan(tuned.reading(), tuned.size, types);
     originalScan.readNumbers();
@@ -149,7 +151,7 @@ PairReading readBoth(OpenedFile& original, OpenedFile& tuned, const std::string&
     pair.difference = std::move(difference);
     if (definition) {
         if (original.held && tuned.held)
-            pair.maps = mapsOf(*definition, original.held->whole(), tuned.held->whole(),
+            pair.maps = mapsOf(*definition, keep, original.held->whole(), tuned.held->whole(),
                                originalPlaces, tunedPlaces);
         else
             pair.maps = failedMaps(IoError::tooLargeToHold());
@@ -178,14 +180,14 @@ ReadSide readAlone(FileSystem& files, const std::string& path, ComparedFile whic
 
 PairReading readAndComparePair(FileSystem& files, const std::string& originalPath,
                                const std::string& tunedPath, std::span<const ControlUnitType> types,
-                               const maps::MapDefinition* definition) {
+                               const maps::MapDefinition* definition, maps::MapComparison keep) {
     const std::int64_t holdUpTo = definition ? largestFileWithMaps : HeldFile::largestSize;
     std::optional<OpenedFile> original;
     std::optional<OpenedFile> tuned;
     try {
         original = openCompared(files, originalPath, ComparedFile::Original, holdUpTo);
         tuned = openCompared(files, tunedPath, ComparedFile::Tuned, holdUpTo);
-        return readBoth(*original, *tuned, originalPath, tunedPath, types, definition);
+        return readBoth(*original, *tuned, originalPath, tunedPath, types, definition, keep);
     } catch (const ComparedFileError& error) {
         PairReading reading;
         if (error.file() == ComparedFile::Original) {

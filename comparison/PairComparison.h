@@ -60,10 +60,11 @@ struct PairComparison {
 // scanned when the user chose it), through what each reading kept: bytes
 // held in memory are compared there, a larger file still open is read
 // once more. Stops with ScanStopped before the next block when `stop` is
-// requested.
+// requested. `keep` says what the comparison of the items keeps.
 PairComparison comparePair(const FirmwareFacts& originalFacts, KeptFile& original,
                            const FirmwareFacts& tunedFacts, KeptFile& tuned,
-                           const maps::MapDefinition* definition, std::stop_token stop = {});
+                           const maps::MapDefinition* definition, std::stop_token stop = {},
+                           maps::MapComparison keep = {});
 
 // One of two files read by readAndComparePair: what its scan found and the
 // facts compared, or the failure that ended its reading.
@@ -91,6 +92,7 @@ struct PairReading {
 // never half compared.
 PairReading readAndComparePair(FileSystem& files, const std::string& originalPath,
                                const std::string& tunedPath, std::span<const ControlUnitType> types,
-                               const maps::MapDefinition* definition);
+                               const maps::MapDefinition* definition,
+                               maps::MapComparison keep = {});
 
 } // namespace kvarnol

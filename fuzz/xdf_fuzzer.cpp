@@ -92,13 +92,15 @@ void holdPlacementPromises(const MapDefinition& definition, const Bytes& file) {
 void holdChangePromises(const MapChanges& changes, const Files& files) {
     const auto shorter = std::min(std::ssize(files.original), std::ssize(files.tuned));
     const auto longer = std::max(std::ssize(files.original), std::ssize(files.tuned));
-    if (changes.notPlaced + std::ssize(changes.items) > changes.itemCount)
+    if (std::ssize(changes.notPlaced) + std::ssize(changes.items) > changes.itemCount)
         broken("changed and unplaced items are items of the definition");
     for (const ItemChange& change : changes.items) {
         if (!liesIn(change.place, shorter))
             broken("a changed item lies in the shorter file");
         if (change.cellsChanged != std::ssize(change.changes) || change.cellsChanged > change.cells)
             broken("the cells changed are counted and no more than the item's");
+        if (change.largest.has_value() != (change.cellsChanged > 0))
+            broken("an item whose cells changed has a largest change");
         for (const CellChange& cell : change.changes)
             if (cell.row < 1 || cell.row > change.rows || cell.column < 1 ||
                 cell.column > change.columns)
@@ -140,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Files files = filesFrom(input.first(controlBytes), definitionBytes);
     holdPlacementPromises(definition, files.original);
-    holdChangePromises(compareMaps(definition, files.original, files.tuned), files);
+    holdChangePromises(
+        compareMaps(definition, files.original, files.tuned, MapComparison{.everyCell = true}),
+        files);
     holdSameFilePromise(definition, files.original);
     return 0;
 }

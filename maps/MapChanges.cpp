@@ -3,8 +3,8 @@
 #include "Scaling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace kvarnol::maps {
 
@@ -26,48 +26,19 @@ std::optional<double> axisValueAt(const std::vector<double>& values, int index) 
     return std::nullopt;
 }
 
-// What tells whether a cell changed: its stored number, for a flag only
-// its own bits. Two stored numbers may scale to the same physical value.
-const std::vector<double>& cellIdentities(const MapItem& item, const ItemValues& values) {
-    return item.kind == ItemKind::Flag ? values.values : values.stored;
-}
-
-// The cells that changed, with their physical values where the equation
-// gives them and their stored numbers otherwise.
-void compareCells(const MapItem& item, const ItemValues& before, const ItemValues& after,
-                  ItemChange& change) {
-    const bool physical = !before.values.empty() && !after.values.empty();
-    const auto& beforeValues = physical ? before.values : before.stored;
-    const auto& afterValues = physical ? after.values : after.stored;
-    if (!physical)
-        change.valuesUnavailable = before.unavailableReason;
-    const auto& beforeCells = cellIdentities(item, before);
-    const auto& afterCells = cellIdentities(item, after);
-    for (int row = 0; row < change.rows; ++row) {
-        for (int column = 0; column < change.columns; ++column) {
-            const auto cell = static_cast<std::size_t>(row * change.columns + column);
-            if (beforeCells[cell] == afterCells[cell])
-                continue;
-            change.changes.push_back({row + 1, column + 1, axisValueAt(after.x, column),
-                                      axisValueAt(after.y, row), beforeValues[cell],
-                                      afterValues[cell]});
-        }
-    }
-    change.cellsChanged = static_cast<int>(change.changes.size());
+// Whether `candidate` changed its cell more than `largest` did; a NaN
+// change is never larger, nor outdone.
+bool changedMore(const CellChange& candidate, const CellChange& largest) {
+    return std::abs(largest.after - largest.before) < std::abs(candidate.after - candidate.before);
 }
 
 class Comparison {
 public:
     Comparison(const MapDefinition& definition, std::span<const std::uint8_t> original,
-               std::span<const std::uint8_t> tuned)
-        : definition_(definition), original_(original), tuned_(tuned),
-          placedSize_(static_cast<std::int64_t>(std::min(original.size(), tuned.size()))) {
-        // The first table of each id, as MapDefinition::tableWithId finds
-        // it, without a walk over the items for each linked axis.
-        for (const MapItem& item : definition.items)
-            if (item.kind == ItemKind::Table && item.uniqueId)
-                tablesById_.emplace(*item.uniqueId, &item);
-    }
+               std::span<const std::uint8_t> tuned, MapComparison keep)
+        : definition_(definition), original_(original), tuned_(tuned), keep_(keep),
+          placedSize_(static_cast<std::int64_t>(std::min(original.size(), tuned.size()))),
+          tables_(definition) {}
 
     MapChanges run() {
         result_.itemCount = std::ssize(definition_.items);
@@ -81,7 +52,7 @@ private:
     void compareItem(const MapItem& item) {
         const Placement placement = placeItem(item, placedSize_);
         if (!placement.placed()) {
-            ++result_.notPlaced;
+            result_.notPlaced.push_back({&item, placement.notPlacedReason});
             return;
         }
         covered_.push_back(*placement.range);
@@ -94,14 +65,75 @@ private:
         if (item.kind == ItemKind::Table)
             compareAxes(item, change);
         if (rangeDiffers(original_, tuned_, *placement.range))
-            compareCells(item, readItemValues(definition_, item, original_, scalings_),
-                         readItemValues(definition_, item, tuned_, scalings_), change);
+            compareCells(item, change);
         if (change.cellsChanged > 0 || !change.axesChanged.empty())
             result_.items.push_back(std::move(change));
     }
 
+    // The cells whose bytes differ (for a flag, whose flag differs: its
+    // other bits are no part of it), with their physical values where the
+    // equation gives them and their stored numbers otherwise. Equal bytes
+    // are no change, whatever number they hold (NaN too), and only the
+    // cells that changed are read as numbers.
+    void compareCells(const MapItem& item, ItemChange& change) {
+        const CellStorage& cells = item.cells;
+        const bool flag = item.kind == ItemKind::Flag;
+        const auto scaling = flag ? nullptr : scalings_.of(item.equation);
+        const bool physical = flag || scaling->works();
+        if (!physical)
+            change.valuesUnavailable = scaling->problem();
+        const int size = cellBytes(cells);
+        const auto valueAt = [&](const std::uint8_t* bytes) {
+            if (flag)
+                return flagValueAt(cells, bytes, item.mask);
+            const double stored = storedNumberAt(cells, bytes);
+            return physical ? (*scaling)(stored) : stored;
+        };
+        std::optional<AxisValues> axes; // read once a cell changed
+        for (int row = 0; row < change.rows; ++row) {
+            for (int column = 0; column < change.columns; ++column) {
+                const std::int64_t at = *cells.offset + cellDistance(cells, row, column);
+                const std::uint8_t* before = original_.data() + at;
+                const std::uint8_t* after = tuned_.data() + at;
+                if (std::memcmp(before, after, static_cast<std::size_t>(size)) == 0)
+                    continue;
+                const double was = valueAt(before);
+                const double is = valueAt(after);
+                if (flag && was == is)
+                    continue;
+                if (!axes)
+                    axes = tunedAxesOf(item);
+                addCellChange({row + 1, column + 1, axisValueAt(axes->x, column),
+                               axisValueAt(axes->y, row), was, is},
+                              change);
+            }
+        }
+    }
+
+    struct AxisValues {
+        std::vector<double> x;
+        std::vector<double> y;
+    };
+
+    // The values of a table's axes in the tuned file, which its changed
+    // cells are told at.
+    AxisValues tunedAxesOf(const MapItem& item) {
+        if (item.kind != ItemKind::Table)
+            return {};
+        return {readAxisValues(tables_, item.x(), tuned_, scalings_),
+                readAxisValues(tables_, item.y(), tuned_, scalings_)};
+    }
+
+    void addCellChange(const CellChange& cell, ItemChange& change) const {
+        ++change.cellsChanged;
+        if (!change.largest || changedMore(cell, *change.largest))
+            change.largest = cell;
+        if (keep_.everyCell)
+            change.changes.push_back(cell);
+    }
+
     void compareAxes(const MapItem& table, ItemChange& change) {
-        const std::pair<const char*, const Axis*> axes[] = {{"x", &table.x}, {"y", &table.y}};
+        const std::pair<const char*, const Axis*> axes[] = {{"x", &table.x()}, {"y", &table.y()}};
         for (const auto& [name, axis] : axes) {
             const auto place = axisPlace(*axis);
             if (!place)
@@ -119,8 +151,8 @@ private:
         if (axis.source == AxisSource::Embedded)
             return placeCells(axis.cells, placedSize_).range;
         if (axis.source == AxisSource::Linked)
-            if (const auto table = tablesById_.find(axis.linkedId); table != tablesById_.end())
-                return placeItem(*table->second, placedSize_).range;
+            if (const MapItem* table = tables_.find(axis.linkedId))
+                return placeItem(*table, placedSize_).range;
         return std::nullopt;
     }
 
@@ -168,8 +200,9 @@ private:
     const MapDefinition& definition_;
     std::span<const std::uint8_t> original_;
     std::span<const std::uint8_t> tuned_;
+    MapComparison keep_;
     std::int64_t placedSize_;
-    std::unordered_map<std::uint32_t, const MapItem*> tablesById_;
+    TablesById tables_;
     Scalings scalings_;
     std::vector<ByteRange> covered_;
     MapChanges result_;
@@ -178,8 +211,8 @@ private:
 } // namespace
 
 MapChanges compareMaps(const MapDefinition& definition, std::span<const std::uint8_t> original,
-                       std::span<const std::uint8_t> tuned) {
-    return Comparison(definition, original, tuned).run();
+                       std::span<const std::uint8_t> tuned, MapComparison keep) {
+    return Comparison(definition, original, tuned, keep).run();
 }
 
 } // namespace kvarnol::maps

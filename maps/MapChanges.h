@@ -35,7 +35,12 @@ struct ItemChange {
     int columns = 0;
     int cells = 0;
     int cellsChanged = 0;
-    std::vector<CellChange> changes; // row by row
+    // The cell whose value changed the most, the first of them in row
+    // order; nothing where no cell changed.
+    std::optional<CellChange> largest;
+    // Every changed cell, row by row, where the comparison keeps them
+    // (MapComparison::everyCell); empty otherwise.
+    std::vector<CellChange> changes;
     // "x", "y": the axes whose values differ, also where the item's own
     // cells are equal.
     std::vector<std::string> axesChanged;
@@ -43,12 +48,18 @@ struct ItemChange {
     std::string valuesUnavailable;
 };
 
+// An item that cannot be placed in the files, and why.
+struct NotPlaced {
+    const MapItem* item = nullptr; // in the definition compared
+    std::string reason;
+};
+
 struct MapChanges {
     std::vector<ItemChange> items; // in the definition's order
     std::int64_t itemCount = 0;
-    // Items that cannot be placed in the shorter file; they are not
-    // compared.
-    std::int64_t notPlaced = 0;
+    // Items that cannot be placed in the shorter file, in the definition's
+    // order; they are not compared.
+    std::vector<NotPlaced> notPlaced;
     // The differing bytes that no placed item covers (neither its cells nor
     // its own axes' cells), as maximal runs, 1-based. The bytes of the
     // longer file past the shorter one's end count as differing.
@@ -56,7 +67,17 @@ struct MapChanges {
     std::int64_t uncoveredBytes = 0;
 };
 
+// What a comparison keeps of each changed item beyond its counts and its
+// largest change.
+struct MapComparison {
+    // Every changed cell (ItemChange::changes): as many as the items'
+    // cells, millions in a definition of large tables over files that
+    // differ throughout. Without it the comparison holds a few numbers per
+    // changed item, whatever the items' sizes.
+    bool everyCell = false;
+};
+
 MapChanges compareMaps(const MapDefinition& definition, std::span<const std::uint8_t> original,
-                       std::span<const std::uint8_t> tuned);
+                       std::span<const std::uint8_t> tuned, MapComparison keep = {});
 
 } // namespace kvarnol::maps

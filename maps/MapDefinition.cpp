@@ -2,11 +2,33 @@
 
 namespace kvarnol::maps {
 
-const MapItem* MapDefinition::tableWithId(std::uint32_t id) const {
-    for (const MapItem& item : items)
-        if (item.kind == ItemKind::Table && item.uniqueId == id)
-            return &item;
-    return nullptr;
+namespace {
+
+const Axis& noAxis() {
+    static const Axis none;
+    return none;
+}
+
+} // namespace
+
+const Axis& MapItem::x() const {
+    return axes ? axes->x : noAxis();
+}
+
+const Axis& MapItem::y() const {
+    return axes ? axes->y : noAxis();
+}
+
+TablesById::TablesById(const MapDefinition& definition) {
+    tables_.reserve(definition.items.size());
+    for (const MapItem& item : definition.items)
+        if (item.kind == ItemKind::Table && item.uniqueId)
+            tables_.emplace(*item.uniqueId, &item); // the first of an id stays
+}
+
+const MapItem* TablesById::find(std::uint32_t id) const {
+    const auto found = tables_.find(id);
+    return found == tables_.end() ? nullptr : found->second;
 }
 
 } // namespace kvarnol::maps

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What a map definition describes of one software's calibration: its
@@ -56,6 +58,11 @@ struct Axis {
     std::vector<std::string> labels;
 };
 
+struct TableAxes {
+    Axis x;
+    Axis y;
+};
+
 struct MapItem {
     ItemKind kind = ItemKind::Table;
     std::string title;
@@ -69,18 +76,34 @@ struct MapItem {
     int decimals = 0;
     // A flag: the bits of its stored number that are the flag.
     std::uint32_t mask = 0;
-    // A table's axes: x along its columns, y along its rows.
-    Axis x;
-    Axis y;
+    // A table's axes, held apart from the item: most items of a definition
+    // are constants and flags, which have none. Nothing for those.
+    std::shared_ptr<const TableAxes> axes;
+
+    // The axes, x along a table's columns and y along its rows; an axis
+    // without values (AxisSource::None) where the item has none.
+    const Axis& x() const;
+    const Axis& y() const;
 };
 
 struct MapDefinition {
     std::string title;
     std::vector<MapItem> items;
+};
+
+// The tables of a definition by their uniqueid, which a linked axis names
+// (Axis::linkedId): found at once, not by a walk over the items for each
+// link. Points into the definition, which outlives it.
+class TablesById {
+public:
+    explicit TablesById(const MapDefinition& definition);
 
     // The table whose uniqueid is `id`, the first of them when several
     // share it; nothing when none does.
-    const MapItem* tableWithId(std::uint32_t id) const;
+    const MapItem* find(std::uint32_t id) const;
+
+private:
+    std::unordered_map<std::uint32_t, const MapItem*> tables_;
 };
 
 } // namespace kvarnol::maps

@@ -17,16 +17,6 @@ std::uint32_t unsignedAt(const CellStorage& cells, const std::uint8_t* bytes) {
     return value;
 }
 
-double storedNumberAt(const CellStorage& cells, const std::uint8_t* bytes) {
-    const std::uint32_t value = unsignedAt(cells, bytes);
-    if (cells.isFloat)
-        return std::bit_cast<float>(value);
-    if (!cells.isSigned)
-        return value;
-    const int unusedBits = 32 - cells.elementBits;
-    return static_cast<std::int32_t>(value << unusedBits) >> unusedBits;
-}
-
 std::vector<double> scaled(const std::vector<double>& stored, const Scaling& scaling) {
     std::vector<double> values;
     values.reserve(stored.size());
@@ -54,11 +44,25 @@ std::vector<double> cellsRead(const CellStorage& cells, std::span<const std::uin
 std::vector<double> flagValues(const CellStorage& cells, std::span<const std::uint8_t> file,
                                std::uint32_t mask) {
     return cellsRead(cells, file, [&cells, mask](const std::uint8_t* bytes) {
-        return (unsignedAt(cells, bytes) & mask) != 0 ? 1.0 : 0.0;
+        return flagValueAt(cells, bytes, mask);
     });
 }
 
 } // namespace
+
+double storedNumberAt(const CellStorage& cells, const std::uint8_t* bytes) {
+    const std::uint32_t value = unsignedAt(cells, bytes);
+    if (cells.isFloat)
+        return std::bit_cast<float>(value);
+    if (!cells.isSigned)
+        return value;
+    const int unusedBits = 32 - cells.elementBits;
+    return static_cast<std::int32_t>(value << unusedBits) >> unusedBits;
+}
+
+double flagValueAt(const CellStorage& cells, const std::uint8_t* bytes, std::uint32_t mask) {
+    return (unsignedAt(cells, bytes) & mask) != 0 ? 1.0 : 0.0;
+}
 
 std::vector<double> readStoredNumbers(const CellStorage& cells,
                                       std::span<const std::uint8_t> file) {
@@ -66,27 +70,27 @@ std::vector<double> readStoredNumbers(const CellStorage& cells,
                      [&cells](const std::uint8_t* bytes) { return storedNumberAt(cells, bytes); });
 }
 
-std::vector<double> readAxisValues(const MapDefinition& definition, const Axis& axis,
+std::vector<double> readAxisValues(const TablesById& tables, const Axis& axis,
                                    std::span<const std::uint8_t> file, Scalings& scalings) {
     if (axis.source == AxisSource::Linked) {
-        const MapItem* table = definition.tableWithId(axis.linkedId);
+        const MapItem* table = tables.find(axis.linkedId);
         // The linked table's own axes play no part: an axis takes its cells.
         if (table == nullptr || !placeItem(*table, std::ssize(file)).placed())
             return {};
-        const Scaling& scaling = scalings.of(table->equation);
-        if (!scaling.works())
+        const auto scaling = scalings.of(table->equation);
+        if (!scaling->works())
             return {};
-        return scaled(readStoredNumbers(table->cells, file), scaling);
+        return scaled(readStoredNumbers(table->cells, file), *scaling);
     }
     if (axis.source != AxisSource::Embedded || !placeCells(axis.cells, std::ssize(file)).placed())
         return {};
-    const Scaling& scaling = scalings.of(axis.equation);
-    if (!scaling.works())
+    const auto scaling = scalings.of(axis.equation);
+    if (!scaling->works())
         return {};
-    return scaled(readStoredNumbers(axis.cells, file), scaling);
+    return scaled(readStoredNumbers(axis.cells, file), *scaling);
 }
 
-ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
+ItemValues readItemValues(const TablesById& tables, const MapItem& item,
                           std::span<const std::uint8_t> file, Scalings& scalings) {
     ItemValues out;
     out.rows = item.cells.rows;
@@ -99,14 +103,14 @@ ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
     out.stored = readStoredNumbers(item.cells, file);
     if (item.kind == ItemKind::Flag) {
         out.values = flagValues(item.cells, file, item.mask);
-    } else if (const Scaling& scaling = scalings.of(item.equation); scaling.works()) {
-        out.values = scaled(out.stored, scaling);
+    } else if (const auto scaling = scalings.of(item.equation); scaling->works()) {
+        out.values = scaled(out.stored, *scaling);
     } else {
-        out.unavailableReason = scaling.problem();
+        out.unavailableReason = scaling->problem();
     }
     if (item.kind == ItemKind::Table) {
-        out.x = readAxisValues(definition, item.x, file, scalings);
-        out.y = readAxisValues(definition, item.y, file, scalings);
+        out.x = readAxisValues(tables, item.x(), file, scalings);
+        out.y = readAxisValues(tables, item.y(), file, scalings);
     }
     return out;
 }
@@ -114,7 +118,7 @@ ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
 ItemValues readItemValues(const MapDefinition& definition, const MapItem& item,
                           std::span<const std::uint8_t> file) {
     Scalings scalings;
-    return readItemValues(definition, item, file, scalings);
+    return readItemValues(TablesById(definition), item, file, scalings);
 }
 
 } // namespace kvarnol::maps

@@ -4,9 +4,11 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
+#include <malloc.h>
+
 #include <climits>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace kvarnol::maps {
@@ -22,8 +24,10 @@ struct Header {
     bool isFloat = false;
     // Added to every address, or subtracted (BASEOFFSET subtract="1").
     std::int64_t baseOffset = 0;
-    std::string baseOffsetProblem;
     std::map<std::int64_t, std::string> categories;
+    // The first faulty number of the header (NumberFields): every item's
+    // fault, as any of them may stand on it.
+    std::string fault;
 };
 
 // EMBEDDEDDATA mmedtypeflags, as public descriptions of the format give
@@ -58,79 +62,91 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The value of `text` where it is digits of `base` alone, few enough that
-// they cannot overflow: what nearly every number in a definition is, read
-// without from_chars, which takes the rest (a sign, too many digits).
-bool digitsOnly(std::string_view text, int base, std::int64_t& value) {
-    constexpr std::size_t mostDigits = 15; // 60 bits in hex
-    if (text.empty() || text.size() > mostDigits)
-        return false;
-    std::int64_t sum = 0;
-    for (const char c : text) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        sum = sum * base + digit;
-    }
-    value = sum;
-    return true;
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
 }
 
-// A whole number in hex ("0x3FD8") or decimal ("16384"), nothing else
-// around it but blanks.
+int digitValue(char c, int base) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A whole number in hex ("0x3FD8") or decimal ("16384"), one minus sign
+// before it at most, nothing else around it but blanks; nothing where the
+// text is anything else or the number does not fit in 64 bits. Every
+// number of a definition is read here.
 std::optional<std::int64_t> parseNumber(std::string_view text) {
     text = trimmed(text);
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
         text.remove_prefix(1);
-    }
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
         text.remove_prefix(2);
     }
-    std::int64_t value = 0;
-    if (!digitsOnly(text, base, value)) {
-        const auto [end, error] =
-            std::from_chars(text.data(), text.data() + text.size(), value, base);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty())
+        return std::nullopt;
+    constexpr std::uint64_t largest = INT64_MAX;
+    std::uint64_t magnitude = 0;
+    for (const char c : text) {
+        const int digit = digitValue(c, base);
+        if (digit < 0 || magnitude > (largest - static_cast<std::uint64_t>(digit)) / base)
             return std::nullopt;
+        magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
     }
+    const auto value = static_cast<std::int64_t>(magnitude);
     return negative ? -value : value;
 }
 
-std::optional<std::int64_t> numberIn(pugi::xml_attribute attribute) {
-    if (!attribute)
-        return std::nullopt;
-    return parseNumber(attribute.value());
-}
+// The numbers of one item, or of the header, as they are read: a number
+// written wrongly or too large for what it counts is the item's fault,
+// never taken for another number or for none. The first fault is kept.
+class NumberFields {
+public:
+    // The number an attribute gives, or an element's text; nothing where
+    // it is absent (an element without text too) or faulty.
+    template <typename T> std::optional<T> read(pugi::xml_attribute attribute) {
+        if (!attribute)
+            return std::nullopt;
+        return read<T>(attribute.name(), attribute.value());
+    }
 
-std::optional<std::int64_t> numberAttribute(pugi::xml_node node, const char* name) {
-    return numberIn(node.attribute(name));
-}
+    template <typename T> std::optional<T> read(pugi::xml_node element) {
+        const std::string_view text = trimmed(element.text().get());
+        if (text.empty())
+            return std::nullopt;
+        return read<T>(element.name(), text);
+    }
 
-// A size or count: a number too large for one stands as -1, which no
-// layout accepts (layoutProblem).
-int sizeOrCount(std::optional<std::int64_t> number, int otherwise) {
-    if (!number)
-        return otherwise;
-    return *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number) : -1;
-}
+    template <typename T> std::optional<T> read(std::string_view name, std::string_view text) {
+        const auto number = parseNumber(text);
+        if (!number) {
+            note(std::string(name) + " " + quoted(text) + " is not a number");
+            return std::nullopt;
+        }
+        if (!std::in_range<T>(*number)) {
+            note(std::string(name) + " " + quoted(text) + " is out of range");
+            return std::nullopt;
+        }
+        return static_cast<T>(*number);
+    }
 
-int intAttribute(pugi::xml_node node, const char* name, int otherwise) {
-    return sizeOrCount(numberAttribute(node, name), otherwise);
-}
+    void note(std::string fault) {
+        if (fault_.empty())
+            fault_ = std::move(fault);
+    }
 
-int intIn(pugi::xml_attribute attribute, int otherwise) {
-    return sizeOrCount(numberIn(attribute), otherwise);
-}
+    const std::string& fault() const { return fault_; }
+
+private:
+    std::string fault_;
+};
 
 std::string textOf(pugi::xml_node element) {
     return std::string(trimmed(element.text().get()));
@@ -138,10 +154,6 @@ std::string textOf(pugi::xml_node element) {
 
 std::string childText(pugi::xml_node node, const char* name) {
     return textOf(node.child(name));
-}
-
-int numberIn(pugi::xml_node element, int otherwise) {
-    return sizeOrCount(parseNumber(element.text().get()), otherwise);
 }
 
 template <std::size_t Size, std::size_t... At>
@@ -330,42 +342,45 @@ std::string equationOf(const Children& children) {
     return equation.empty() ? "X" : equation;
 }
 
-void readBaseOffset(pugi::xml_node header, Header& out) {
-    std::string text;
+void readBaseOffset(pugi::xml_node header, Header& out, NumberFields& numbers) {
+    std::optional<std::int64_t> offset;
     bool subtract = false;
+    std::string_view text;
     if (const pugi::xml_node element = header.child("BASEOFFSET")) {
         text = element.attribute("offset").value();
-        subtract = numberAttribute(element, "subtract").value_or(0) == 1;
+        offset = numbers.read<std::int64_t>("base offset", text);
+        subtract = numbers.read<int>(element.attribute("subtract")).value_or(0) == 1;
     } else if (const pugi::xml_node element = header.child("baseoffset")) {
         text = element.text().get();
-    } else {
-        return;
+        offset = numbers.read<std::int64_t>("base offset", text);
     }
-    const auto offset = parseNumber(text);
     if (!offset)
-        out.baseOffsetProblem = "base offset \"" + text + "\" is not a number";
-    else if (*offset < -farthestAddress || *offset > farthestAddress)
-        out.baseOffsetProblem = "base offset \"" + text + "\" lies past any file";
+        return;
+    if (*offset < -farthestAddress || *offset > farthestAddress)
+        numbers.note("base offset " + quoted(text) + " lies past any file");
     else
         out.baseOffset = subtract ? -*offset : *offset;
 }
 
 Header readHeader(pugi::xml_node header) {
     Header out;
+    NumberFields numbers;
     const pugi::xml_node defaults = header.child("DEFAULTS");
-    out.elementBits = intAttribute(defaults, "datasizeinbits", 8);
-    out.isSigned = numberAttribute(defaults, "signed").value_or(0) != 0;
-    out.lsbFirst = numberAttribute(defaults, "lsbfirst").value_or(0) != 0;
-    out.isFloat = numberAttribute(defaults, "float").value_or(0) != 0;
-    readBaseOffset(header, out);
+    out.elementBits = numbers.read<int>(defaults.attribute("datasizeinbits")).value_or(8);
+    out.isSigned = numbers.read<std::int64_t>(defaults.attribute("signed")).value_or(0) != 0;
+    out.lsbFirst = numbers.read<std::int64_t>(defaults.attribute("lsbfirst")).value_or(0) != 0;
+    out.isFloat = numbers.read<std::int64_t>(defaults.attribute("float")).value_or(0) != 0;
+    readBaseOffset(header, out, numbers);
     for (const pugi::xml_node category : header.children("CATEGORY"))
-        if (const auto index = numberAttribute(category, "index"))
+        if (const auto index = numbers.read<std::int64_t>(category.attribute("index")))
             out.categories[*index] = category.attribute("name").value();
+    out.fault = numbers.fault();
     return out;
 }
 
-void readStorageFlags(const DataAttributes& data, const Header& header, CellStorage& cells) {
-    const auto flags = numberIn(data.typeFlags);
+void readStorageFlags(const DataAttributes& data, const Header& header, CellStorage& cells,
+                      NumberFields& numbers) {
+    const auto flags = numbers.read<std::uint32_t>(data.typeFlags);
     if (!flags) {
         cells.isSigned = header.isSigned;
         cells.lsbFirst = header.lsbFirst;
@@ -395,35 +410,34 @@ std::string layoutProblem(const CellStorage& cells) {
     return {};
 }
 
-std::string addressProblem(const DataAttributes& data, const Header& header, CellStorage& cells) {
-    const pugi::xml_attribute address = data.address;
-    if (!address)
+std::string addressProblem(const DataAttributes& data, const Header& header, CellStorage& cells,
+                           NumberFields& numbers) {
+    if (!data.address)
         return "no address";
-    const auto parsed = parseNumber(address.value());
-    if (!parsed)
-        return std::string("address \"") + address.value() + "\" is not a number";
-    if (!header.baseOffsetProblem.empty())
-        return header.baseOffsetProblem;
-    if (*parsed < -farthestAddress || *parsed > farthestAddress)
-        return std::string("address \"") + address.value() + "\" lies past any file";
-    cells.offset = *parsed + header.baseOffset;
+    const std::string_view text = data.address.value();
+    const auto address = numbers.read<std::int64_t>("address", text);
+    if (!address)
+        return numbers.fault();
+    if (*address < -farthestAddress || *address > farthestAddress)
+        return "address " + quoted(text) + " lies past any file";
+    cells.offset = *address + header.baseOffset;
     return {};
 }
 
-CellStorage readCells(pugi::xml_node dataNode, const Header& header) {
+CellStorage readCells(pugi::xml_node dataNode, const Header& header, NumberFields& numbers) {
     CellStorage cells;
     if (!dataNode) {
         cells.problem = "no data";
         return cells;
     }
     const DataAttributes data(dataNode);
-    cells.elementBits = intIn(data.elementBits, header.elementBits);
-    readStorageFlags(data, header, cells);
-    cells.rows = intIn(data.rows, 1);
-    cells.columns = intIn(data.columns, 1);
-    cells.majorStrideBits = intIn(data.majorStride, 0);
-    cells.minorStrideBits = intIn(data.minorStride, 0);
-    cells.problem = addressProblem(data, header, cells);
+    cells.elementBits = numbers.read<int>(data.elementBits).value_or(header.elementBits);
+    readStorageFlags(data, header, cells, numbers);
+    cells.rows = numbers.read<int>(data.rows).value_or(1);
+    cells.columns = numbers.read<int>(data.columns).value_or(1);
+    cells.majorStrideBits = numbers.read<int>(data.majorStride).value_or(0);
+    cells.minorStrideBits = numbers.read<int>(data.minorStride).value_or(0);
+    cells.problem = addressProblem(data, header, cells, numbers);
     if (cells.problem.empty())
         cells.problem = layoutProblem(cells);
     return cells;
@@ -432,8 +446,9 @@ CellStorage readCells(pugi::xml_node dataNode, const Header& header) {
 // An axis's cells: `count` values one after another, the major stride
 // between them where it is given (the definitions at hand give the
 // element's size).
-CellStorage readAxisCells(pugi::xml_node data, const Header& header, int count) {
-    CellStorage cells = readCells(data, header);
+CellStorage readAxisCells(pugi::xml_node data, const Header& header, int count,
+                          NumberFields& numbers) {
+    CellStorage cells = readCells(data, header, numbers);
     cells.rows = count;
     cells.columns = 1;
     cells.columnMajor = false;
@@ -446,10 +461,9 @@ CellStorage readAxisCells(pugi::xml_node data, const Header& header, int count) 
 // (linkobjid, that table's uniqueid). An axis without embedinfo that has
 // labels shows them even where it also carries an address, as the editors
 // show it; without labels its address serves.
-AxisSource axisSource(const Children& axis) {
-    const auto type = numberAttribute(axis.embedInfo, "type");
+AxisSource axisSource(const Children& axis, std::optional<int> type, bool linked) {
     const bool hasAddress = axis.data.attribute("mmedaddress");
-    if (type == 3 && numberAttribute(axis.embedInfo, "linkobjid"))
+    if (type == 3 && linked)
         return AxisSource::Linked;
     if (axis.label)
         return type == 1 && hasAddress ? AxisSource::Embedded : AxisSource::Labels;
@@ -457,12 +471,18 @@ AxisSource axisSource(const Children& axis) {
 }
 
 // The labels from `first`, the axis's first LABEL, on.
-std::vector<std::string> labelsFrom(pugi::xml_node first) {
+std::vector<std::string> labelsFrom(pugi::xml_node first, NumberFields& numbers) {
+    constexpr int mostLabels = 65536;
     std::vector<std::string> labels;
     for (pugi::xml_node label = first; label; label = label.next_sibling("LABEL")) {
-        const auto index = numberAttribute(label, "index");
-        if (!index || *index < 0 || *index > 65535)
+        const pugi::xml_attribute indexAttribute = label.attribute("index");
+        const auto index = numbers.read<int>(indexAttribute);
+        if (!index)
             continue;
+        if (*index < 0 || *index >= mostLabels) {
+            numbers.note("LABEL index " + quoted(indexAttribute.value()) + " is out of range");
+            continue;
+        }
         if (labels.size() <= static_cast<std::size_t>(*index))
             labels.resize(*index + 1);
         labels[*index] = label.attribute("value").value();
@@ -470,32 +490,34 @@ std::vector<std::string> labelsFrom(pugi::xml_node first) {
     return labels;
 }
 
-Axis readAxis(pugi::xml_node axis, const Header& header, int cellsAlong) {
+Axis readAxis(pugi::xml_node axis, const Header& header, int cellsAlong, NumberFields& numbers) {
     Axis out;
     if (!axis)
         return out;
     const Children children(axis);
-    out.source = axisSource(children);
-    out.count = numberIn(children.indexCount, cellsAlong);
+    const auto type = numbers.read<int>(children.embedInfo.attribute("type"));
+    const auto linkedId = numbers.read<std::uint32_t>(children.embedInfo.attribute("linkobjid"));
+    out.source = axisSource(children, type, linkedId.has_value());
+    out.count = numbers.read<int>(children.indexCount).value_or(cellsAlong);
     out.units = textOf(children.units);
     out.equation = equationOf(children);
     if (out.source == AxisSource::Embedded)
-        out.cells = readAxisCells(children.data, header, out.count);
+        out.cells = readAxisCells(children.data, header, out.count, numbers);
     else if (out.source == AxisSource::Linked)
-        out.linkedId =
-            static_cast<std::uint32_t>(*numberAttribute(children.embedInfo, "linkobjid"));
+        out.linkedId = *linkedId;
     else if (out.source == AxisSource::Labels)
-        out.labels = labelsFrom(children.label);
+        out.labels = labelsFrom(children.label, numbers);
     return out;
 }
 
 // CATEGORYMEM counts the header's CATEGORY indices from 1: the ME7
 // definition at hand puts its code patches, category index 2, in
 // category 3.
-std::vector<std::string> categoriesFrom(pugi::xml_node first, const Header& header) {
+std::vector<std::string> categoriesFrom(pugi::xml_node first, const Header& header,
+                                        NumberFields& numbers) {
     std::vector<std::string> names;
     for (pugi::xml_node member = first; member; member = member.next_sibling("CATEGORYMEM")) {
-        const auto category = numberAttribute(member, "category");
+        const auto category = numbers.read<std::int64_t>(member.attribute("category"));
         if (!category)
             continue;
         const auto found = header.categories.find(*category - 1);
@@ -506,38 +528,39 @@ std::vector<std::string> categoriesFrom(pugi::xml_node first, const Header& head
 }
 
 void readCommon(pugi::xml_node node, const Children& children, ItemKind kind, const Header& header,
-                MapItem& item) {
+                MapItem& item, NumberFields& numbers) {
     item.kind = kind;
     item.title = textOf(children.title);
     item.description = textOf(children.description);
-    item.categories = categoriesFrom(children.category, header);
-    if (const auto id = numberAttribute(node, "uniqueid"))
-        item.uniqueId = static_cast<std::uint32_t>(*id);
+    item.categories = categoriesFrom(children.category, header, numbers);
+    item.uniqueId = numbers.read<std::uint32_t>(node.attribute("uniqueid"));
 }
 
-void readTable(pugi::xml_node node, const Header& header, MapItem& item) {
+void readTable(pugi::xml_node node, const Header& header, MapItem& item, NumberFields& numbers) {
     const Children children(node);
-    readCommon(node, children, ItemKind::Table, header, item);
+    readCommon(node, children, ItemKind::Table, header, item, numbers);
     const Children z(children.z);
-    item.cells = readCells(z.data, header);
+    item.cells = readCells(z.data, header, numbers);
     item.equation = equationOf(z);
     item.units = textOf(z.units);
-    item.decimals = numberIn(z.decimals, 0);
-    item.x = readAxis(children.x, header, item.cells.columns);
-    item.y = readAxis(children.y, header, item.cells.rows);
+    item.decimals = numbers.read<int>(z.decimals).value_or(0);
+    item.axes = std::make_shared<const TableAxes>(
+        TableAxes{readAxis(children.x, header, item.cells.columns, numbers),
+                  readAxis(children.y, header, item.cells.rows, numbers)});
 }
 
 // A constant or a flag: one cell, whatever counts its data gives.
-void readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header, MapItem& item) {
+void readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header, MapItem& item,
+                    NumberFields& numbers) {
     const Children children(node);
-    readCommon(node, children, kind, header, item);
-    item.cells = readCells(children.data, header);
+    readCommon(node, children, kind, header, item, numbers);
+    item.cells = readCells(children.data, header, numbers);
     item.cells.rows = 1;
     item.cells.columns = 1;
     item.equation = equationOf(children);
     item.units = textOf(children.units);
-    item.decimals = numberIn(children.decimals, 0);
-    item.mask = static_cast<std::uint32_t>(parseNumber(children.mask.text().get()).value_or(0));
+    item.decimals = numbers.read<int>(children.decimals).value_or(0);
+    item.mask = numbers.read<std::uint32_t>(children.mask).value_or(0);
     if (kind == ItemKind::Flag && item.mask == 0 && item.cells.problem.empty())
         item.cells.problem = "no mask";
 }
@@ -582,11 +605,17 @@ std::size_t itemCount(pugi::xml_node root) {
 
 // Reads the item into `item`, a new one in its place in the definition,
 // instead of building it aside and moving it there.
+// A faulty number anywhere in the item, or in the header, is the reason
+// it is not placed, before any other.
 void readItem(pugi::xml_node node, ItemKind kind, const Header& header, MapItem& item) {
+    NumberFields numbers;
+    numbers.note(header.fault);
     if (kind == ItemKind::Table)
-        readTable(node, header, item);
+        readTable(node, header, item, numbers);
     else
-        readSingleCell(node, kind, header, item);
+        readSingleCell(node, kind, header, item, numbers);
+    if (!numbers.fault().empty())
+        item.cells.problem = numbers.fault();
 }
 
 // Asks for the bytes from `start` on, as many as lie between `previous`,
@@ -614,13 +643,33 @@ void prefetchFollowing(pugi::xml_node node) {
         prefetchAfter(next.internal_object(), node.internal_object());
 }
 
+// The nodes of the items read are freed, and the memory they took goes
+// back to the system each time this much more text has been read: the
+// allocator keeps what is freed for itself, and the items, which grow
+// meanwhile, lie in their own reserved block.
+constexpr std::ptrdiff_t textBetweenTrims = 4 * 1024 * 1024;
+
+// Frees `node` once it is read, and now and then the memory of those freed
+// before it; the next element to read.
+pugi::xml_node freedAfterReading(pugi::xml_node root, pugi::xml_node node,
+                                 const char*& lastTrimmedAt) {
+    const pugi::xml_node next = node.next_sibling();
+    const char* at = node.name();
+    root.remove_child(node);
+    if (at - lastTrimmedAt >= textBetweenTrims) {
+        ::malloc_trim(0);
+        lastTrimmedAt = at;
+    }
+    return next;
+}
+
 // The text of each item is given back once the item is read (the pages
-// before it, a batch at a time): the items take copies of what they keep,
-// and the nodes of what follows point further on. So the items grow as the
-// text goes, and the text, the tree and the items are never held whole at
-// once. The tree itself stays whole until the end: pugixml frees its pages
-// together then, where freeing each item's nodes would take a pass over
-// each node again.
+// before it, a batch at a time), and so are its nodes: the items take
+// copies of what they keep, and the nodes of what follows point further
+// on. So the items grow as the text and the tree go, and the three are
+// never held whole at once: for a definition of many small items, whose
+// items take more memory than their text, the tree held whole would be
+// the larger part of the peak.
 MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text) {
     const pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
@@ -631,11 +680,13 @@ MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text)
     MapDefinition definition;
     definition.title = childText(headerNode, "deftitle");
     definition.items.reserve(itemCount(root));
-    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+    const char* lastTrimmedAt = text.data();
+    for (pugi::xml_node node = root.first_child(); node;) {
         prefetchFollowing(node);
         if (const auto kind = itemKindOf(node))
             readItem(node, *kind, header, definition.items.emplace_back());
         text.releaseBefore(node.name());
+        node = freedAfterReading(root, node, lastTrimmedAt);
     }
     return definition;
 }

@@ -25,19 +25,12 @@ std::string unitsOf(const maps::ItemChange& change) {
     return change.valuesUnavailable.empty() ? change.item->units : std::string();
 }
 
-// The cell that changed most; none where only an axis changed.
-const maps::CellChange* largestChangeOf(const maps::ItemChange& change) {
-    const auto largest = std::ranges::max_element(
-        change.changes, {}, [](const auto& cell) { return std::abs(cell.after - cell.before); });
-    return largest == change.changes.end() ? nullptr : &*largest;
-}
-
 ChangedMapRow rowOf(const maps::ItemChange& change) {
     ChangedMapRow row{.title = change.item->title,
                       .cells = std::to_string(change.cellsChanged) + " z " +
                                std::to_string(change.cells),
                       .largest = {}};
-    if (const maps::CellChange* largest = largestChangeOf(change))
+    if (const auto& largest = change.largest)
         row.largest = withUnits(czechNumber(largest->before, decimalsOf(change)) + " → " +
                                     czechNumber(largest->after, decimalsOf(change)),
                                 unitsOf(change));
@@ -86,11 +79,11 @@ std::string outsideText(const maps::MapChanges& changes,
 
 // Most items outside the files: the definition is of another software.
 std::string fitNote(const maps::MapChanges& changes) {
-    if (changes.notPlaced == 0)
+    const auto notPlaced = std::ssize(changes.notPlaced);
+    if (notPlaced == 0)
         return {};
-    const std::string count =
-        std::to_string(changes.notPlaced) + " z " + std::to_string(changes.itemCount);
-    if (changes.notPlaced * 2 > changes.itemCount)
+    const std::string count = std::to_string(notPlaced) + " z " + std::to_string(changes.itemCount);
+    if (notPlaced * 2 > changes.itemCount)
         return "Definice k souborům nepatří: " + count + " položek leží mimo ně.";
     return "Mimo soubory leží " + count + " položek definice.";
 }
@@ -202,11 +195,11 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     grid.units = units;
     grid.windowTitle = "Mapa: " + item.title;
     grid.heading = units.empty() ? item.title : item.title + " (" + units + ")";
-    grid.columnsCaption = item.x.units;
-    grid.rowsCaption = item.y.units;
-    grid.columns = axisTexts(item.x, after.x, after.columns);
-    grid.rows = axisTexts(item.y, after.y, after.rows);
-    const maps::CellChange* largestCell = largestChangeOf(change);
+    grid.columnsCaption = item.x().units;
+    grid.rowsCaption = item.y().units;
+    grid.columns = axisTexts(item.x(), after.x, after.columns);
+    grid.rows = axisTexts(item.y(), after.y, after.rows);
+    const auto& largestCell = change.largest;
     const double largest = largestCell ? std::abs(largestCell->after - largestCell->before) : 0;
     for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell)
         grid.cells.push_back(cellOf(beforeValues[cell], afterValues[cell], largest, decimals));

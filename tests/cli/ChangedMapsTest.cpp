@@ -80,7 +80,9 @@ TEST(KvarnolIdMaps, ComparesTheItemsOfFilesLargerThanThoseHeld) {
         << run.out << run.err;
 }
 
-TEST(KvarnolIdMaps, GivesTheChangesInJson) {
+// Each changed cell is written only with --cells: without it the
+// comparison keeps no more than the counts and the largest change.
+TEST(KvarnolIdMaps, GivesTheChangesInJsonAndEveryCellWithCells) {
     const MapsFixture files;
     const auto json = jsonLines(
         runKvarnolId({"--compare", "--json", "--maps", files.xdf, files.original, files.tuned})
@@ -89,21 +91,57 @@ TEST(KvarnolIdMaps, GivesTheChangesInJson) {
     const auto& maps = json[0]["maps"];
     EXPECT_EQ(maps["definition"], files.xdf);
     EXPECT_EQ(maps["not_placed"], 0);
+    EXPECT_EQ(maps["not_placed_items"], nlohmann::json::array());
     ASSERT_EQ(maps["items"].size(), 2u);
-    const auto& table = maps["items"][0];
+    EXPECT_FALSE(maps["items"][0].contains("changes"));
+    EXPECT_EQ(maps["unnamed"][0]["first"], 10);
+    EXPECT_EQ(maps["unnamed"][0]["what"], nullptr);
+
+    const auto withCells = jsonLines(runKvarnolId({"--compare", "--json", "--maps", files.xdf,
+                                                   "--cells", files.original, files.tuned})
+                                         .out);
+    ASSERT_EQ(withCells.size(), 1u);
+    const auto& table = withCells[0]["maps"]["items"][0];
     EXPECT_EQ(table["title"], "Injection");
     EXPECT_EQ(table["category"], "Fuel");
     EXPECT_EQ(table["kind"], "table");
     EXPECT_EQ(table["first"], 1);
     EXPECT_EQ(table["last"], 4);
     EXPECT_EQ(table["cells_changed"], 1);
+    ASSERT_EQ(table["changes"].size(), 1u);
     EXPECT_EQ(table["changes"][0]["row"], 2);
     EXPECT_EQ(table["changes"][0]["x"], 200.0);
     EXPECT_EQ(table["changes"][0]["y"], nullptr);
     EXPECT_EQ(table["changes"][0]["before"], 4.0);
     EXPECT_EQ(table["changes"][0]["after"], 5.0);
-    EXPECT_EQ(maps["unnamed"][0]["first"], 10);
-    EXPECT_EQ(maps["unnamed"][0]["what"], nullptr);
+}
+
+TEST(KvarnolIdMaps, ListsEachItemNotPlacedWithItsReason) {
+    const MapsFixture files;
+    const std::string xdf = files.folder.write(
+        "unplaced.xdf", R"(<XDFFORMAT version="1.60"><XDFHEADER><deftitle>t</deftitle></XDFHEADER>
+<XDFCONSTANT><title>Limit</title><EMBEDDEDDATA mmedaddress="6" /></XDFCONSTANT>
+<XDFCONSTANT><title>Far</title><EMBEDDEDDATA mmedaddress="0x20" /></XDFCONSTANT>
+<XDFCONSTANT><title>Sign</title><EMBEDDEDDATA mmedaddress="--16" /></XDFCONSTANT>
+</XDFFORMAT>
+)");
+    const ProgramRun run = runKvarnolId({"--compare", "--maps", xdf, files.original, files.tuned});
+    EXPECT_NE(run.out.find("): 1 of 3\n"
+                           "  Limit  constant  1 of 1 cell  80 → 30\n"
+                           "Items not placed in these files: 2\n"
+                           "  Far  bytes 0x20 to 0x20 lie past the file's end (10 bytes)\n"
+                           "  Sign  address \"--16\" is not a number\n"
+                           "Differing bytes that no map covers:"),
+              std::string::npos)
+        << run.out << run.err;
+
+    const auto json = jsonLines(
+        runKvarnolId({"--compare", "--json", "--maps", xdf, files.original, files.tuned}).out);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["maps"]["not_placed"], 2);
+    EXPECT_EQ(json[0]["maps"]["not_placed_items"][1],
+              (nlohmann::ordered_json{{"title", "Sign"},
+                                      {"reason", "address \"--16\" is not a number"}}));
 }
 
 TEST(KvarnolIdMaps, EndsWithTheLineAndColumnOfADefinitionThatIsNoXml) {

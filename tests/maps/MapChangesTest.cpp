@@ -56,9 +56,13 @@ TEST(MapChanges, TellsTheCellsThatChangedWithTheirAxesAndValues) {
     tuned[10] = 0x02; // Switch: other bits only
     tuned[11] = 0xAA; // no item's
 
-    const MapChanges changes = compareMaps(definition, smallOriginal, tuned);
+    const MapChanges changes =
+        compareMaps(definition, smallOriginal, tuned, MapComparison{.everyCell = true});
     EXPECT_EQ(changes.itemCount, 6);
-    EXPECT_EQ(changes.notPlaced, 1);
+    ASSERT_EQ(changes.notPlaced.size(), 1u);
+    EXPECT_EQ(changes.notPlaced[0].item->title, "Outside");
+    EXPECT_EQ(changes.notPlaced[0].reason,
+              "bytes 0x100 to 0x100 lie past the file's end (12 bytes)");
     // Linked's x axis is Boost's values.
     EXPECT_EQ(changedTitles(changes), (std::vector<std::string>{"Boost", "Linked", "Limit"}));
     const ItemChange& boost = changes.items[0];
@@ -78,6 +82,7 @@ TEST(MapChanges, TellsTheCellsThatChangedWithTheirAxesAndValues) {
     EXPECT_EQ(changes.items[1].cellsChanged, 0);
     EXPECT_EQ(changes.items[2].changes[0].before, 0);
     EXPECT_EQ(changes.items[2].changes[0].after, 256);
+    EXPECT_EQ(changes.items[2].largest->after, 256);
 
     EXPECT_EQ(changes.uncovered, (std::vector<ByteRange>{{12, 12}}));
     EXPECT_EQ(changes.uncoveredBytes, 1);
@@ -95,19 +100,72 @@ TEST(MapChanges, TellsTheTablesWhoseAxisChanged) {
               (std::vector<std::string>{"Boost", "Shares the axis", "Switch"}));
     EXPECT_EQ(changes.items[0].axesChanged, std::vector<std::string>{"x"});
     EXPECT_EQ(changes.items[0].cellsChanged, 0);
-    EXPECT_EQ(changes.items[2].changes[0].after, 1);
+    EXPECT_EQ(changes.items[2].largest->after, 1);
     EXPECT_TRUE(changes.uncovered.empty());
 }
 
+// An equation that cannot be read, or reads as a list of values (a decimal
+// comma among them), is never evaluated: its item's changes are stored
+// numbers, with the reason.
 TEST(MapChanges, CarriesStoredNumbersWhereTheEquationGivesNoValues) {
-    const MapDefinition definition =
-        readXdf(xdf::definition(xdf::constant("c", "mmedaddress=\"0\"", "X*(2")));
-    const MapChanges changes =
-        compareMaps(definition, std::vector<std::uint8_t>{5}, std::vector<std::uint8_t>{6});
+    const std::string items = xdf::constant("open", "mmedaddress=\"0\"", "X*(2") +
+                              xdf::constant("comma", "mmedaddress=\"1\"", "X*1,5") +
+                              xdf::constant("list", "mmedaddress=\"2\"", "X,X*2");
+    const MapDefinition definition = readXdf(xdf::definition(items));
+    const MapChanges changes = compareMaps(definition, std::vector<std::uint8_t>{5, 5, 5},
+                                           std::vector<std::uint8_t>{6, 6, 6});
+    ASSERT_EQ(changes.items.size(), 3u);
+    for (const ItemChange& change : changes.items) {
+        EXPECT_EQ(change.largest->before, 5) << change.item->title;
+        EXPECT_EQ(change.largest->after, 6) << change.item->title;
+    }
+    EXPECT_NE(changes.items[0].valuesUnavailable.find("equation \"X*(2\""), std::string::npos);
+    EXPECT_EQ(changes.items[1].valuesUnavailable,
+              "equation \"X*1,5\": gives 2 values separated by \",\" (a decimal point is \".\")");
+    EXPECT_NE(changes.items[2].valuesUnavailable.find("gives 2 values"), std::string::npos);
+}
+
+// Equal bytes are no change, whatever they hold: NaN in both files is the
+// same NaN; 0.0 against -0.0 are different bytes.
+TEST(MapChanges, ComparesTheCellsStoredBytes) {
+    const MapDefinition definition = readXdf(xdf::definition(
+        xdf::table("Floats", "<EMBEDDEDDATA mmedaddress=\"0\" mmedelementsizebits=\"32\" "
+                             "mmedtypeflags=\"0x10000\" mmedcolcount=\"4\" />")));
+    const std::vector<std::uint8_t> original = {0x7F, 0xC0, 0, 0, 0x7F, 0xC0, 0, 0,
+                                                0x7F, 0xC0, 0, 0, 0,    0,    0, 0};
+    std::vector<std::uint8_t> tuned = original;
+    tuned[3] = 1; // another NaN
+    tuned[12] = 0x80;
+    const MapChanges changes = compareMaps(definition, original, tuned);
     ASSERT_EQ(changes.items.size(), 1u);
-    EXPECT_EQ(changes.items[0].changes[0].before, 5);
-    EXPECT_EQ(changes.items[0].changes[0].after, 6);
-    EXPECT_FALSE(changes.items[0].valuesUnavailable.empty());
+    EXPECT_EQ(changes.items[0].cellsChanged, 2);
+}
+
+// Without every cell asked for, a changed item keeps its counts and its
+// largest change, the first of equal ones, whatever its size.
+TEST(MapChanges, KeepsEveryChangedCellOnlyWhenAsked) {
+    const MapDefinition definition = readXdf(
+        xdf::definition(xdf::table("Map", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"2\" "
+                                          "mmedcolcount=\"3\" /><MATH equation=\"X*2\" />")));
+    const std::vector<std::uint8_t> original = {1, 2, 3, 4, 5, 6};
+    const std::vector<std::uint8_t> tuned = {1, 4, 3, 0, 9, 8};
+    const MapChanges counted = compareMaps(definition, original, tuned);
+    ASSERT_EQ(counted.items.size(), 1u);
+    const ItemChange& item = counted.items[0];
+    EXPECT_EQ(item.cellsChanged, 4);
+    EXPECT_TRUE(item.changes.empty());
+    ASSERT_TRUE(item.largest);
+    EXPECT_EQ(item.largest->row, 2);
+    EXPECT_EQ(item.largest->column, 1);
+    EXPECT_EQ(item.largest->before, 8);
+    EXPECT_EQ(item.largest->after, 0);
+
+    const MapChanges every = compareMaps(definition, original, tuned, {.everyCell = true});
+    ASSERT_EQ(every.items.size(), 1u);
+    std::vector<std::pair<int, int>> cells;
+    for (const CellChange& cell : every.items[0].changes)
+        cells.emplace_back(cell.row, cell.column);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {2, 2}, {2, 3}}));
 }
 
 TEST(MapChanges, CountsTheLongerFilesTailAsDifferingAndPlacesItemsInTheShorter) {
@@ -119,7 +177,7 @@ TEST(MapChanges, CountsTheLongerFilesTailAsDifferingAndPlacesItemsInTheShorter) 
     EXPECT_EQ(changes.uncovered, (std::vector<ByteRange>{{13, 15}}));
 
     const std::vector<std::uint8_t> shorter(smallOriginal.begin(), smallOriginal.begin() + 9);
-    EXPECT_EQ(compareMaps(definition, smallOriginal, shorter).notPlaced, 3);
+    EXPECT_EQ(compareMaps(definition, smallOriginal, shorter).notPlaced.size(), 3u);
 }
 
 // Equal bytes are passed over many at a time: the differing bytes next to
@@ -180,10 +238,10 @@ TEST(MapChangesOnRealFiles, NamesExactlyTheGearboxItemsTheTunerChanged) {
     }
     const MapChanges mod2 = compareRealFiles(definition, gearbox, "GS20-base.bin", "GS20-mod2.bin");
     for (const ItemChange& change : mod2.items) {
-        ASSERT_EQ(change.changes.size(), 1u);
+        ASSERT_EQ(change.cellsChanged, 1);
         const bool isGear = change.item->title == gear;
-        EXPECT_EQ(change.changes[0].before, isGear ? 0 : 80);
-        EXPECT_EQ(change.changes[0].after, isGear ? 1 : 30);
+        EXPECT_EQ(change.largest->before, isGear ? 0 : 80);
+        EXPECT_EQ(change.largest->after, isGear ? 1 : 30);
     }
 }
 

@@ -59,10 +59,10 @@ TEST(XdfReader, ReadsATableWithItsCategoryAxesAndScaling) {
     EXPECT_EQ(table.categories, std::vector<std::string>{"Timing"});
     EXPECT_EQ(table.units, "grad");
     EXPECT_EQ(table.decimals, 2);
-    EXPECT_EQ(table.x.source, AxisSource::Embedded);
-    EXPECT_EQ(table.y.source, AxisSource::Labels);
-    EXPECT_EQ(table.y.labels, (std::vector<std::string>{"low", "high"}));
-    EXPECT_EQ(definition.items[1].x.source, AxisSource::Linked);
+    EXPECT_EQ(table.x().source, AxisSource::Embedded);
+    EXPECT_EQ(table.y().source, AxisSource::Labels);
+    EXPECT_EQ(table.y().labels, (std::vector<std::string>{"low", "high"}));
+    EXPECT_EQ(definition.items[1].x().source, AxisSource::Linked);
 
     const std::vector<std::uint8_t> file = {4, 8, 12, 64, 0xFF, 0x80, 0, 1, 2};
     const ItemValues values = readItemValues(definition, table, file);
@@ -195,7 +195,7 @@ TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
         {xdf::constant("c", "mmedaddress=\"0\" mmedelementsizebits=\"12\""), "",
          "cells of 12 bits"},
         {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"4294967297\" />"), "",
-         "-1 rows of 1 cells"},
+         "mmedrowcount \"4294967297\" is out of range"},
         {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedrowcount=\"2\" mmedcolcount=\"2\" "
                          "mmedmajorstridebits=\"8\" mmedminorstridebits=\"8\" />"),
          "", "strides of 8 and 8 bits put cells on each other"},
@@ -206,6 +206,36 @@ TEST(XdfReader, ReportsAnItemThatCannotBePlacedWithItsReason) {
          "base offset \"zz\" is not a number"},
         {"<XDFFLAG><title>c</title><EMBEDDEDDATA mmedaddress=\"0\" /></XDFFLAG>", "", "no mask"},
         {"<XDFTABLE><title>c</title></XDFTABLE>", "", "no data"},
+        // A number written wrongly, or too large for what it is, anywhere
+        // in the item or the header.
+        {xdf::constant("c", "mmedaddress=\"--16\""), "", "address \"--16\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"-0x-20\""), "", "address \"-0x-20\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"0\" mmedelementsizebits=\"1 6\""), "",
+         "mmedelementsizebits \"1 6\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"0\" mmedtypeflags=\"0x-2\""), "",
+         "mmedtypeflags \"0x-2\" is not a number"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" mmedcolcount=\"two\" />"), "",
+         "mmedcolcount \"two\" is not a number"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" />", "", "", "0x1FFFFFFFF"), "",
+         "uniqueid \"0x1FFFFFFFF\" is out of range"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" />",
+                    xdf::axis("x", "<embedinfo type=\"3\" linkobjid=\"0x100000000\" />")),
+         "", "linkobjid \"0x100000000\" is out of range"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" />",
+                    xdf::axis("x", "<indexcount>1</indexcount><LABEL index=\"x1\" value=\"a\" />")),
+         "", "index \"x1\" is not a number"},
+        {xdf::table("c", "<EMBEDDEDDATA mmedaddress=\"0\" /><decimalpl>1.5</decimalpl>"), "",
+         "decimalpl \"1.5\" is not a number"},
+        {"<XDFFLAG><title>c</title><EMBEDDEDDATA mmedaddress=\"0\" /><mask>0x1FFFFFFFF</mask>"
+         "</XDFFLAG>",
+         "", "mask \"0x1FFFFFFFF\" is out of range"},
+        {xdf::constant("c", "mmedaddress=\"0\"", "X",
+                       "<CATEGORYMEM index=\"0\" category=\"1x\" />"),
+         "", "category \"1x\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"0\""), "<DEFAULTS datasizeinbits=\"-\" />",
+         "datasizeinbits \"-\" is not a number"},
+        {xdf::constant("c", "mmedaddress=\"0\""), "<CATEGORY index=\"0x\" name=\"a\" />",
+         "index \"0x\" is not a number"},
     };
     const std::string good = xdf::constant("good", "mmedaddress=\"1\"");
     for (const Case& c : cases) {
@@ -239,6 +269,10 @@ TEST(XdfReader, ReadsAddressesInHexAndDecimalOfAnyLength) {
         {"0x3FG8", std::nullopt},
         {"+5", std::nullopt},
         {"", std::nullopt},
+        {"--16", std::nullopt},
+        {"-0x-20", std::nullopt},
+        {"0x8000000000000000", std::nullopt}, // past 64 bits
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& [address, offset] : cases) {
         const MapDefinition definition = readXdf(
@@ -371,7 +405,7 @@ TEST(XdfReader, ReadsEveryItemOfADefinitionOfSeveralMegabytes) {
             ASSERT_EQ(item.title, "Map " + n + "\u00B0") << how;
             ASSERT_EQ(item.description, "Row & column " + n) << how;
             ASSERT_EQ(item.categories, std::vector<std::string>{i % 2 ? "Timing" : "Fuel"}) << how;
-            ASSERT_EQ(item.x.labels, (std::vector<std::string>{"a" + n, "b" + n})) << how;
+            ASSERT_EQ(item.x().labels, (std::vector<std::string>{"a" + n, "b" + n})) << how;
             ASSERT_EQ(item.units, "u" + n) << how;
             ASSERT_EQ(item.equation, "X*" + n) << how;
             ASSERT_EQ(item.cells.offset, i) << how;
