@@ -4,8 +4,8 @@
 //
 //   kvarnol [--maps DEFINITION.xdf] [ORIGINAL [TUNED]]
 
-#include "ApplicationSetup.h"
-#include "MainWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/qt/ApplicationSetup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -8,7 +8,7 @@
 // same seed gives the same bytes on every machine. Like real images, a
 // file may carry its numbers as text (setNumbers).
 
-#include "ControlUnitType.h"
+#include "engine/ControlUnitType.h"
 
 #include <array>
 #include <cstdint>

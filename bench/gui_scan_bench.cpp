@@ -5,9 +5,9 @@
 // the click to the moment everything the operation showed is drawn. The last line of the
 // output is "gui_scan_ms: N".
 
-#include "ApplicationSetup.h"
-#include "MainWindow.h"
-#include "UserDialogs.h"
+#include "ui/main/MainWindow.h"
+#include "ui/qt/ApplicationSetup.h"
+#include "ui/qt/UserDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,10 +69,10 @@ int main(int argc, char* argv[]) {
 
     BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
     kvarnol::PosixFileSystem files;
-    MainWindow mainWindow(dialogs, files,
-                          kvarnol::WindowModel::Settings{.pauseAfterDone = {},
-                                                         .progressInterval =
-                                                             std::chrono::milliseconds(16)});
+    MainWindow mainWindow(
+        dialogs, files,
+        kvarnol::WindowModel::Settings{.pauseAfterDone = {},
+                                       .progressInterval = std::chrono::milliseconds(16)});
     mainWindow.show();
     control<QPushButton>(mainWindow, "Button6")->click();
     settle();

@@ -9,8 +9,8 @@
 // a pseudo-random place, and one more for each further MiB. The same seed
 // gives the same files on every machine.
 
-#include "ControlUnitType.h"
 #include "FirmwareLike.h"
+#include "engine/ControlUnitType.h"
 
 #include <CLI/CLI.hpp>
 

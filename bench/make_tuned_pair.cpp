@@ -13,8 +13,8 @@
 // written: a pair of large files for the peak memory. The same seed gives
 // the same files on every machine.
 
-#include "ControlUnitType.h"
 #include "FirmwareLike.h"
+#include "engine/ControlUnitType.h"
 
 #include <CLI/CLI.hpp>
 

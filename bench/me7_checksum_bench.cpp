@@ -15,11 +15,11 @@
 // and leaves them there; otherwise they go to a temporary folder that is
 // removed.
 
-#include "FileLayer.h"
 #include "FirmwareLike.h"
-#include "HeldFile.h"
-#include "Me7Checksums.h"
 #include "Me7ImageBuilder.h"
+#include "engine/FileLayer.h"
+#include "engine/HeldFile.h"
+#include "engine/Me7Checksums.h"
 
 #include <CLI/CLI.hpp>
 

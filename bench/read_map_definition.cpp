@@ -9,8 +9,8 @@
 // --without-reading does everything but read the definition: the run to
 // set beside it for the memory the reading takes.
 
-#include "CellPlacement.h"
-#include "XdfReader.h"
+#include "maps/CellPlacement.h"
+#include "maps/XdfReader.h"
 
 #include <CLI/CLI.hpp>
 

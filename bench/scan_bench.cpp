@@ -13,11 +13,11 @@
 // folder that is removed. --kernels takes another way of searching bytes
 // than the widest this processor has ("plain", "SSE2", "AVX2", "AVX-512").
 
-#include "ControlUnitType.h"
-#include "FileLayer.h"
 #include "FirmwareLike.h"
-#include "Kernels.h"
-#include "Scan.h"
+#include "engine/ControlUnitType.h"
+#include "engine/FileLayer.h"
+#include "engine/Kernels.h"
+#include "engine/Scan.h"
 
 #include <CLI/CLI.hpp>
 

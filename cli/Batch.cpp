@@ -1,7 +1,7 @@
-#include "Batch.h"
-#include "OrderedWorkers.h"
-#include "ProgressLine.h"
-#include "StandardOutput.h"
+#include "cli/Batch.h"
+#include "cli/OrderedWorkers.h"
+#include "cli/ProgressLine.h"
+#include "cli/StandardOutput.h"
 
 #include <algorithm>
 #include <iostream>

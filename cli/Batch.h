@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ExitStatus.h"
-#include "FileWalk.h"
-#include "Identify.h"
-#include "Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileWalk.h"
+#include "cli/Identify.h"
+#include "cli/Output.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ChangedMaps.h"
-#include "Differences.h"
-#include "Output.h"
-#include "XdfReader.h"
+#include "cli/ChangedMaps.h"
+#include "cli/Differences.h"
+#include "cli/Output.h"
+#include "maps/XdfReader.h"
 
 #include <algorithm>
 #include <cmath>

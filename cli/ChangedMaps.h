@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileLayer.h"
-#include "KnownPlaces.h"
-#include "MapChanges.h"
-#include "MapDefinition.h"
+#include "engine/FileLayer.h"
+#include "engine/KnownPlaces.h"
+#include "maps/MapChanges.h"
+#include "maps/MapDefinition.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "Checksums.h"
-#include "Differences.h"
+#include "cli/Checksums.h"
+#include "cli/Differences.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Me7Checksums.h"
+#include "engine/Me7Checksums.h"
 
 #include <nlohmann/json.hpp>
 

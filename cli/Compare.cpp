@@ -1,14 +1,14 @@
-#include "Compare.h"
-#include "ChangedMaps.h"
-#include "Checksums.h"
-#include "Differences.h"
-#include "FileWalk.h"
-#include "StandardOutput.h"
-#include "TerminalText.h"
+#include "cli/Compare.h"
+#include "cli/ChangedMaps.h"
+#include "cli/Checksums.h"
+#include "cli/Differences.h"
+#include "cli/FileWalk.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
 
-#include "IdentityComparison.h"
-#include "LineComparison.h"
 #include "comparison/PairComparison.h"
+#include "engine/IdentityComparison.h"
+#include "engine/LineComparison.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ExitStatus.h"
-#include "Identify.h"
-#include "IdentityComparison.h"
-#include "Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Identify.h"
+#include "cli/Output.h"
+#include "engine/IdentityComparison.h"
 
 #include <optional>
 #include <ostream>

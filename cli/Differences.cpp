@@ -1,4 +1,4 @@
-#include "Differences.h"
+#include "cli/Differences.h"
 
 #include <algorithm>
 #include <iomanip>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileDifference.h"
-#include "KnownPlaces.h"
+#include "engine/FileDifference.h"
+#include "engine/KnownPlaces.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "Evidence.h"
-#include "IoError.h"
+#include "cli/Evidence.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 

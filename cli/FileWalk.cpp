@@ -1,5 +1,5 @@
-#include "FileWalk.h"
-#include "IoError.h"
+#include "cli/FileWalk.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 #include <fnmatch.h>

@@ -1,7 +1,7 @@
-#include "Identify.h"
-#include "FileLayer.h"
-#include "FileReading.h"
-#include "IoError.h"
+#include "cli/Identify.h"
+#include "engine/FileLayer.h"
+#include "engine/FileReading.h"
+#include "engine/IoError.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlUnitType.h"
-#include "Evidence.h"
-#include "Me7Checksums.h"
-#include "Scan.h"
+#include "cli/Evidence.h"
+#include "engine/ControlUnitType.h"
+#include "engine/Me7Checksums.h"
+#include "engine/Scan.h"
 
 #include <exception>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "Output.h"
-#include "Checksums.h"
-#include "Csv.h"
-#include "TerminalText.h"
+#include "cli/Output.h"
+#include "cli/Checksums.h"
+#include "cli/Csv.h"
+#include "cli/TerminalText.h"
 
 namespace kvarnol::cli {
 

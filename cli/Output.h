@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Identify.h"
+#include "cli/Identify.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "ProgressLine.h"
-#include "TerminalText.h"
+#include "cli/ProgressLine.h"
+#include "cli/TerminalText.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

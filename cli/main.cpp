@@ -1,9 +1,9 @@
 // kvarnol-id: finds the identification string of control-unit files from
 // the command line, with the same search as the panels of Kvarnol.
 
-#include "Batch.h"
-#include "Compare.h"
-#include "ControlUnitType.h"
+#include "cli/Batch.h"
+#include "cli/Compare.h"
+#include "engine/ControlUnitType.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,5 +1,5 @@
-#include "BlockAtHand.h"
-#include "IoError.h"
+#include "engine/BlockAtHand.h"
+#include "engine/IoError.h"
 
 namespace kvarnol {
 

@@ -1,5 +1,5 @@
-#include "ByteSearch.h"
-#include "Kernels.h"
+#include "engine/ByteSearch.h"
+#include "engine/Kernels.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KernelSets.h"
+#include "engine/KernelSets.h"
 
 #include <array>
 #include <cstddef>

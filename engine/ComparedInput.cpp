@@ -1,5 +1,5 @@
-#include "ComparedInput.h"
-#include "Scan.h"
+#include "engine/ComparedInput.h"
+#include "engine/Scan.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AlignedBuffer.h"
-#include "FileDifference.h"
-#include "FileLayer.h"
-#include "HeldFile.h"
+#include "engine/AlignedBuffer.h"
+#include "engine/FileDifference.h"
+#include "engine/FileLayer.h"
+#include "engine/HeldFile.h"
 
 #include <cstdint>
 #include <span>

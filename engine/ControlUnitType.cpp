@@ -1,4 +1,4 @@
-#include "ControlUnitType.h"
+#include "engine/ControlUnitType.h"
 
 namespace kvarnol {
 

@@ -1,7 +1,7 @@
-#include "DigitRuns.h"
-#include "KernelSets.h"
-#include "Kernels.h"
-#include "VectorKernels.h"
+#include "engine/DigitRuns.h"
+#include "engine/KernelSets.h"
+#include "engine/Kernels.h"
+#include "engine/VectorKernels.h"
 
 #include <algorithm>
 

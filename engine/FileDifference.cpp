@@ -1,9 +1,9 @@
-#include "FileDifference.h"
-#include "ComparedInput.h"
-#include "KernelSets.h"
-#include "Kernels.h"
-#include "ReadAhead.h"
-#include "Scan.h"
+#include "engine/FileDifference.h"
+#include "engine/ComparedInput.h"
+#include "engine/KernelSets.h"
+#include "engine/Kernels.h"
+#include "engine/ReadAhead.h"
+#include "engine/Scan.h"
 
 #include <algorithm>
 #include <cstring>

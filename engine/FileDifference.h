@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteRange.h"
-#include "FileLayer.h"
-#include "IoError.h"
+#include "engine/ByteRange.h"
+#include "engine/FileLayer.h"
+#include "engine/IoError.h"
 
 #include <cstddef>
 #include <cstdint>

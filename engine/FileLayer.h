@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IoError.h"
+#include "engine/IoError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "FileReading.h"
-#include "ForwardReader.h"
-#include "HeldFile.h"
-#include "IoError.h"
+#include "engine/FileReading.h"
+#include "engine/ForwardReader.h"
+#include "engine/HeldFile.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 

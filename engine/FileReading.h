@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlUnitType.h"
-#include "FileLayer.h"
-#include "Me7Checksums.h"
-#include "Scan.h"
+#include "engine/ControlUnitType.h"
+#include "engine/FileLayer.h"
+#include "engine/Me7Checksums.h"
+#include "engine/Scan.h"
 
 #include <cstdint>
 #include <span>

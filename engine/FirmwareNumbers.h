@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteRange.h"
-#include "IdentityPart.h"
+#include "engine/ByteRange.h"
+#include "engine/IdentityPart.h"
 
 #include <array>
 #include <cstdint>

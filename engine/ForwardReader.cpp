@@ -1,5 +1,5 @@
-#include "ForwardReader.h"
-#include "AlignedBuffer.h"
+#include "engine/ForwardReader.h"
+#include "engine/AlignedBuffer.h"
 
 #include <algorithm>
 #include <stdexcept>

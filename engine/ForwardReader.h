@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileLayer.h"
+#include "engine/FileLayer.h"
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,5 @@
-#include "HeldFile.h"
-#include "IoError.h"
+#include "engine/HeldFile.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AlignedBuffer.h"
-#include "FileLayer.h"
-#include "Me7Checksums.h"
+#include "engine/AlignedBuffer.h"
+#include "engine/FileLayer.h"
+#include "engine/Me7Checksums.h"
 
 #include <cstddef>
 #include <cstdint>

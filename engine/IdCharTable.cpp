@@ -1,4 +1,4 @@
-#include "IdCharTable.h"
+#include "engine/IdCharTable.h"
 
 #include <optional>
 

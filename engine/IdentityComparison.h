@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FirmwareNumbers.h"
-#include "IdentityPart.h"
-#include "Me7Checksums.h"
+#include "engine/FirmwareNumbers.h"
+#include "engine/IdentityPart.h"
+#include "engine/Me7Checksums.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "IoError.h"
+#include "engine/IoError.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "Kernels.h"
+#include "engine/Kernels.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The vector kernels with AVX2's registers of 32 bytes. This file is
 // compiled for AVX2 and runs only where the processor has it.
 
-#include "VectorKernels.h"
+#include "engine/VectorKernels.h"
 
 #include <immintrin.h>
 

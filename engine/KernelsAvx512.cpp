@@ -2,7 +2,7 @@
 // mask registers (AVX512BW). This file is compiled for AVX-512 and runs
 // only where the processor has it.
 
-#include "VectorKernels.h"
+#include "engine/VectorKernels.h"
 
 #include <immintrin.h>
 

@@ -1,7 +1,7 @@
 // The vector kernels with SSE2's registers of 16 bytes, which every x86-64
 // processor has.
 
-#include "VectorKernels.h"
+#include "engine/VectorKernels.h"
 
 #include <emmintrin.h>
 

@@ -1,4 +1,4 @@
-#include "KnownPlaces.h"
+#include "engine/KnownPlaces.h"
 
 #include <algorithm>
 #include <array>

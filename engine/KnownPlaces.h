@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileDifference.h"
-#include "FirmwareNumbers.h"
-#include "Me7Checksums.h"
-#include "Scan.h"
+#include "engine/FileDifference.h"
+#include "engine/FirmwareNumbers.h"
+#include "engine/Me7Checksums.h"
+#include "engine/Scan.h"
 
 #include <cstdint>
 #include <optional>

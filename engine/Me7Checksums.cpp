@@ -1,12 +1,12 @@
 // Where each kind of checksum lives in an ME7 image and how it is found is
 // told in docs/ME7-CHECKSUMS.md; the constants below are that layout.
 
-#include "Me7Checksums.h"
+#include "engine/Me7Checksums.h"
 
-#include "Crc32.h"
-#include "Me7DataRoutine.h"
-#include "Me7Image.h"
-#include "Me7Signature.h"
+#include "engine/Crc32.h"
+#include "engine/Me7DataRoutine.h"
+#include "engine/Me7Image.h"
+#include "engine/Me7Signature.h"
 
 #include <algorithm>
 #include <array>

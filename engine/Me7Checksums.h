@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteRange.h"
+#include "engine/ByteRange.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Me7Image.h"
+#include "engine/Me7Image.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 // The forms of code read here are told in docs/ME7-CHECKSUMS.md, with the
 // images they were read off.
 
-#include "Me7DataRoutine.h"
+#include "engine/Me7DataRoutine.h"
 
-#include "Me7Code.h"
-#include "WordSearch.h"
+#include "engine/Me7Code.h"
+#include "engine/WordSearch.h"
 
 #include <algorithm>
 #include <map>

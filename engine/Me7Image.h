@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteRange.h"
-#include "WordSearch.h"
+#include "engine/ByteRange.h"
+#include "engine/WordSearch.h"
 
 #include <algorithm>
 #include <bit>

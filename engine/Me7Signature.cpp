@@ -2,9 +2,9 @@
 // docs/ME7-CHECKSUMS.md. MD5 and the modular arithmetic are OpenSSL's
 // libcrypto.
 
-#include "Me7Signature.h"
+#include "engine/Me7Signature.h"
 
-#include "Me7Code.h"
+#include "engine/Me7Code.h"
 
 // MD5_Init and its kin are marked deprecated; see md5Of.
 #define OPENSSL_SUPPRESS_DEPRECATED

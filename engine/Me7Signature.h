@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteRange.h"
-#include "Me7Image.h"
+#include "engine/ByteRange.h"
+#include "engine/Me7Image.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "NumberReader.h"
+#include "engine/NumberReader.h"
 
 #include <algorithm>
 #include <array>

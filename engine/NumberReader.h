@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BlockAtHand.h"
-#include "DigitRuns.h"
-#include "FirmwareNumbers.h"
+#include "engine/BlockAtHand.h"
+#include "engine/DigitRuns.h"
+#include "engine/FirmwareNumbers.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "FileLayer.h"
-#include "IoError.h"
+#include "engine/FileLayer.h"
+#include "engine/IoError.h"
 
 #include <cerrno>
 #include <dirent.h>

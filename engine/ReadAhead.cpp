@@ -1,4 +1,4 @@
-#include "ReadAhead.h"
+#include "engine/ReadAhead.h"
 
 namespace kvarnol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComparedInput.h"
+#include "engine/ComparedInput.h"
 
 #include <array>
 #include <condition_variable>

@@ -1,9 +1,9 @@
-#include "Scan.h"
-#include "ByteSearch.h"
-#include "ForwardReader.h"
-#include "IdCharTable.h"
-#include "IoError.h"
-#include "NumberReader.h"
+#include "engine/Scan.h"
+#include "engine/ByteSearch.h"
+#include "engine/ForwardReader.h"
+#include "engine/IdCharTable.h"
+#include "engine/IoError.h"
+#include "engine/NumberReader.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ByteRange.h"
-#include "ControlUnitType.h"
-#include "FileLayer.h"
-#include "FirmwareNumbers.h"
+#include "engine/ByteRange.h"
+#include "engine/ControlUnitType.h"
+#include "engine/FileLayer.h"
+#include "engine/FirmwareNumbers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // linkage on purpose: code compiled for AVX2 must never be shared with code that runs on a
 // processor without it.
 
-#include "KernelSets.h"
+#include "engine/KernelSets.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "WordSearch.h"
-#include "KernelSets.h"
-#include "Kernels.h"
+#include "engine/WordSearch.h"
+#include "engine/KernelSets.h"
+#include "engine/Kernels.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 // (2 bytes, low byte first), a count (1 byte, at most 16) and that many
 // bytes, which overwrite the image there.
 
-#include "Me7Checksums.h"
 #include "Me7ImageBuilder.h"
+#include "engine/Me7Checksums.h"
 
 #include <algorithm>
 #include <array>

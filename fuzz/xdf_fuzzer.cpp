@@ -12,9 +12,9 @@
 // input is the definition, and both files are its bytes over and over, so
 // that the numbers that a definition places lie in the input too.
 
-#include "MapChanges.h"
-#include "MapValues.h"
-#include "XdfReader.h"
+#include "maps/MapChanges.h"
+#include "maps/MapValues.h"
+#include "maps/XdfReader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "CellPlacement.h"
+#include "maps/CellPlacement.h"
 
 #include <cstdio>
 

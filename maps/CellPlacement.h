@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MapDefinition.h"
+#include "maps/MapDefinition.h"
 
-#include <ByteRange.h>
+#include "engine/ByteRange.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "MapChanges.h"
-#include "MapValues.h"
-#include "Scaling.h"
+#include "maps/MapChanges.h"
+#include "maps/MapValues.h"
+#include "maps/Scaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MapDefinition.h"
+#include "maps/MapDefinition.h"
 
 namespace kvarnol::maps {
 

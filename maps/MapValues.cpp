@@ -1,5 +1,5 @@
-#include "MapValues.h"
-#include "Scaling.h"
+#include "maps/MapValues.h"
+#include "maps/Scaling.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CellPlacement.h"
-#include "MapDefinition.h"
+#include "maps/CellPlacement.h"
+#include "maps/MapDefinition.h"
 
 #include <cstdint>
 #include <span>

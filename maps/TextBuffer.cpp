@@ -1,6 +1,6 @@
-#include "TextBuffer.h"
+#include "maps/TextBuffer.h"
 
-#include "IoError.h"
+#include "engine/IoError.h"
 
 #include <cstring>
 #include <new>

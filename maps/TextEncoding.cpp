@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "maps/TextEncoding.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "XdfReader.h"
-#include "TextBuffer.h"
-#include "TextEncoding.h"
+#include "maps/XdfReader.h"
+#include "maps/TextBuffer.h"
+#include "maps/TextEncoding.h"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileLayer.h"
-#include "MapDefinition.h"
+#include "engine/FileLayer.h"
+#include "maps/MapDefinition.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "MapTexts.h"
+#include "search/MapTexts.h"
 
-#include "MapValues.h"
+#include "maps/MapValues.h"
 
 #include <algorithm>
 #include <array>

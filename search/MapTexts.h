@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KnownPlaces.h"
-#include "MapChanges.h"
-#include "MapDefinition.h"
-#include "WindowView.h"
+#include "engine/KnownPlaces.h"
+#include "maps/MapChanges.h"
+#include "maps/MapDefinition.h"
+#include "search/WindowView.h"
 
 #include <cstdint>
 #include <optional>

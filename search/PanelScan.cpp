@@ -1,14 +1,14 @@
-#include "PanelScan.h"
+#include "search/PanelScan.h"
 
-#include "FileReading.h"
-#include "HeldFile.h"
-#include "IoError.h"
-#include "MapTexts.h"
-#include "MemoryInput.h"
-#include "Strip.h"
-#include "Texts.h"
-#include "TypeSelection.h"
-#include "Verdict.h"
+#include "engine/FileReading.h"
+#include "engine/HeldFile.h"
+#include "engine/IoError.h"
+#include "engine/MemoryInput.h"
+#include "search/MapTexts.h"
+#include "search/Strip.h"
+#include "search/Texts.h"
+#include "search/TypeSelection.h"
+#include "search/Verdict.h"
 
 #include <algorithm>
 

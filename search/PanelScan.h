@@ -3,9 +3,9 @@
 // The scan of a panel's file, which the model runs on its thread. Not for
 // the window.
 
-#include "ScanHost.h"
+#include "search/ScanHost.h"
 
-#include "Scan.h"
+#include "engine/Scan.h"
 
 #include <chrono>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileLayer.h"
-#include "SearchState.h"
-#include "WindowView.h"
+#include "engine/FileLayer.h"
+#include "search/SearchState.h"
+#include "search/WindowView.h"
 
 #include <chrono>
 #include <functional>

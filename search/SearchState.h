@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ControlUnitType.h"
-#include "FileLayer.h"
-#include "FirmwareNumbers.h"
-#include "IdentityComparison.h"
-#include "MapChanges.h"
-#include "MapDefinition.h"
-#include "Me7Checksums.h"
-#include "Scan.h"
 #include "comparison/KeptFile.h"
+#include "engine/ControlUnitType.h"
+#include "engine/FileLayer.h"
+#include "engine/FirmwareNumbers.h"
+#include "engine/IdentityComparison.h"
+#include "engine/Me7Checksums.h"
+#include "engine/Scan.h"
+#include "maps/MapChanges.h"
+#include "maps/MapDefinition.h"
 
 #include <cstdint>
 #include <memory>

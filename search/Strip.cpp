@@ -1,6 +1,6 @@
-#include "Strip.h"
+#include "search/Strip.h"
 
-#include "Texts.h"
+#include "search/Texts.h"
 
 namespace kvarnol {
 

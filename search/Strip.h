@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SearchState.h"
-#include "WindowView.h"
+#include "search/SearchState.h"
+#include "search/WindowView.h"
 
 #include <optional>
 #include <string>

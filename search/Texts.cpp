@@ -1,4 +1,4 @@
-#include "Texts.h"
+#include "search/Texts.h"
 
 #include <algorithm>
 #include <array>

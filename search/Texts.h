@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FirmwareNumbers.h"
-#include "IdentityComparison.h"
+#include "engine/FirmwareNumbers.h"
+#include "engine/IdentityComparison.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchState.h"
+#include "search/SearchState.h"
 
 #include <string>
 #include <string_view>

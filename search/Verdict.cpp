@@ -1,6 +1,6 @@
-#include "Verdict.h"
+#include "search/Verdict.h"
 
-#include "Texts.h"
+#include "search/Texts.h"
 
 namespace kvarnol {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "IdentityComparison.h"
-#include "SearchState.h"
-#include "WindowView.h"
 #include "comparison/FirmwareFacts.h"
+#include "engine/IdentityComparison.h"
+#include "search/SearchState.h"
+#include "search/WindowView.h"
 
 #include <string>
 

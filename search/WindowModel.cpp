@@ -1,10 +1,10 @@
-#include "WindowModel.h"
-#include "PanelScan.h"
+#include "search/WindowModel.h"
+#include "search/PanelScan.h"
 
-#include "IoError.h"
-#include "MapTexts.h"
-#include "Texts.h"
-#include "TypeSelection.h"
+#include "engine/IoError.h"
+#include "search/MapTexts.h"
+#include "search/Texts.h"
+#include "search/TypeSelection.h"
 
 #include <algorithm>
 

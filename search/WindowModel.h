@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FileLayer.h"
-#include "ScanHost.h"
-#include "SearchState.h"
-#include "WindowView.h"
 #include "comparison/PairComparison.h"
+#include "engine/FileLayer.h"
+#include "search/ScanHost.h"
+#include "search/SearchState.h"
+#include "search/WindowView.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,14 +1,14 @@
-#include "WindowModel.h"
+#include "search/WindowModel.h"
 
-#include "Strip.h"
-#include "Verdict.h"
 #include "comparison/PairComparison.h"
+#include "search/Strip.h"
+#include "search/Verdict.h"
 
-#include "IoError.h"
-#include "KnownPlaces.h"
-#include "MapTexts.h"
-#include "Texts.h"
-#include "XdfReader.h"
+#include "engine/IoError.h"
+#include "engine/KnownPlaces.h"
+#include "maps/XdfReader.h"
+#include "search/MapTexts.h"
+#include "search/Texts.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileDifference.h"
-#include "LineComparison.h"
-#include "SearchState.h"
+#include "engine/FileDifference.h"
+#include "engine/LineComparison.h"
+#include "search/SearchState.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // decide in a comparison, from reports made by hand: the check's report is
 // taken as it stands, whichever states the check gives today.
 
-#include "Checksums.h"
-#include "Compare.h"
+#include "cli/Checksums.h"
+#include "cli/Compare.h"
 
 #include "comparison/FirmwareFacts.h"
 

@@ -1,6 +1,6 @@
 // The folder walk of kvarnol-id, through a file layer that fails on request.
 
-#include "FileWalk.h"
+#include "cli/FileWalk.h"
 #include "FailingFileSystem.h"
 #include "Fixtures.h"
 

@@ -2,7 +2,7 @@
 // the items, never two at once, whichever thread finished it; and nothing
 // more once the receiver wants no more.
 
-#include "OrderedWorkers.h"
+#include "cli/OrderedWorkers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ByteSearch.h"
-#include "DigitRuns.h"
+#include "engine/ByteSearch.h"
+#include "engine/DigitRuns.h"
 
 #include <gtest/gtest.h>
 

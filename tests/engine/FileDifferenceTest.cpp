@@ -1,7 +1,7 @@
-#include "FileDifference.h"
-#include "HeldFile.h"
+#include "engine/FileDifference.h"
 #include "MemoryFile.h"
-#include "Scan.h"
+#include "engine/HeldFile.h"
+#include "engine/Scan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // checksums: each byte read once, and everything found as the separate
 // readings find it.
 
-#include "FileReading.h"
-#include "HeldFile.h"
-#include "IoError.h"
+#include "engine/FileReading.h"
 #include "Me7ImageBuilder.h"
 #include "MemoryFile.h"
 #include "RealFirmware.h"
+#include "engine/HeldFile.h"
+#include "engine/IoError.h"
 
 #include <gtest/gtest.h>
 

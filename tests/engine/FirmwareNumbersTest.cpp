@@ -1,8 +1,8 @@
-#include "FileLayer.h"
-#include "FileReading.h"
 #include "MemoryFile.h"
 #include "RealFirmware.h"
-#include "Scan.h"
+#include "engine/FileLayer.h"
+#include "engine/FileReading.h"
+#include "engine/Scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "IdentityComparison.h"
+#include "engine/IdentityComparison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KnownPlaces.h"
+#include "engine/KnownPlaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LineComparison.h"
+#include "engine/LineComparison.h"
 
 #include <gtest/gtest.h>
 

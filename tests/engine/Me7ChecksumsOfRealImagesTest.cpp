@@ -3,8 +3,8 @@
 // files made from them, each held to the verdict of an independent
 // checker. Skipped where the folder is absent.
 
-#include "Me7Checksums.h"
 #include "RealFirmware.h"
+#include "engine/Me7Checksums.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 // (tests/support/Me7ImageBuilder), each failure held to a plain reference
 // computation over the changed image.
 
-#include "Me7Checksums.h"
-#include "Me7Image.h"
+#include "engine/Me7Checksums.h"
 #include "Me7ImageBuilder.h"
+#include "engine/Me7Image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileLayer.h"
-#include "IoError.h"
+#include "engine/FileLayer.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "Scan.h"
+#include "engine/Scan.h"
 #include "MemoryFile.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the plain definitions, on random bytes seeded with what each search
 // looks for, at every start and length around the registers' widths.
 
-#include "WordSearch.h"
+#include "engine/WordSearch.h"
 
 #include <gtest/gtest.h>
 

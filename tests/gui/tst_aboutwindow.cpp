@@ -1,10 +1,10 @@
-#include "AboutWindow.h"
 #include "FakeUserDialogs.h"
-#include "MainWindow.h"
 #include "UrlRecorder.h"
 #include "WindowDriver.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/main/MainWindow.h"
 
-#include "FileLayer.h"
+#include "engine/FileLayer.h"
 
 #include <QAction>
 #include <QApplication>

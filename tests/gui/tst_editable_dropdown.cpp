@@ -1,5 +1,5 @@
-#include "EditableDropDown.h"
 #include "WindowDriver.h"
+#include "ui/qt/EditableDropDown.h"
 
 #include <QLineEdit>
 #include <QListView>

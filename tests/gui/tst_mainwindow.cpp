@@ -1,16 +1,16 @@
-#include "AboutWindow.h"
-#include "ApplicationTitle.h"
-#include "ComparisonStrip.h"
-#include "DifferenceMap.h"
 #include "FakeUserDialogs.h"
-#include "MainWindow.h"
-#include "MapWindow.h"
 #include "Me7ImageBuilder.h"
-#include "MemoBox.h"
 #include "UrlRecorder.h"
 #include "WindowDriver.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/maps/MapWindow.h"
+#include "ui/qt/ApplicationTitle.h"
+#include "ui/qt/MemoBox.h"
+#include "ui/strip/ComparisonStrip.h"
+#include "ui/strip/DifferenceMap.h"
 
-#include "FileLayer.h"
+#include "engine/FileLayer.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "ApplicationTitle.h"
-#include "CzechFileListModel.h"
-#include "CzechTranslations.h"
 #include "FakeUserDialogs.h"
-#include "InputHold.h"
-#include "LinkLabel.h"
-#include "OpenDialog.h"
 #include "UrlRecorder.h"
+#include "ui/qt/ApplicationTitle.h"
+#include "ui/qt/CzechFileListModel.h"
+#include "ui/qt/CzechTranslations.h"
+#include "ui/qt/InputHold.h"
+#include "ui/qt/LinkLabel.h"
+#include "ui/qt/OpenDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>

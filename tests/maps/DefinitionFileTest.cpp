@@ -1,7 +1,7 @@
 #include "FailingFileSystem.h"
-#include "IoError.h"
 #include "TempFolder.h"
-#include "XdfReader.h"
+#include "engine/IoError.h"
+#include "maps/XdfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MapChanges.h"
-#include "Me7Checksums.h"
+#include "maps/MapChanges.h"
 #include "RealFirmware.h"
 #include "XdfFixtures.h"
-#include "XdfReader.h"
+#include "engine/Me7Checksums.h"
+#include "maps/XdfReader.h"
 
 #include <gtest/gtest.h>
 

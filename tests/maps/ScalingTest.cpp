@@ -1,4 +1,4 @@
-#include "Scaling.h"
+#include "maps/Scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "XdfReader.h"
-#include "MapValues.h"
+#include "maps/XdfReader.h"
 #include "RealFirmware.h"
 #include "TempFolder.h"
 #include "XdfFixtures.h"
+#include "maps/MapValues.h"
 
 #include <gtest/gtest.h>
 

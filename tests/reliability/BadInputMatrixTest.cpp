@@ -3,9 +3,9 @@
 // the file exactly as it was.
 
 #include "FileSnapshot.h"
-#include "IoError.h"
 #include "ModelFixture.h"
 #include "ToolRunner.h"
+#include "engine/IoError.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileLayer.h"
 #include "ReferenceModel.h"
+#include "engine/FileLayer.h"
 
 // Runs the operation of a setup through the window's model, with the file
 // served from memory: the user's choices that leave the setup's search

@@ -2,8 +2,8 @@
 #include "CoreRun.h"
 #include "Scenario.h"
 
-#include "IoError.h"
-#include "Scan.h"
+#include "engine/IoError.h"
+#include "engine/Scan.h"
 
 #include <algorithm>
 #include <cstring>

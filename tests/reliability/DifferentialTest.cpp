@@ -1,7 +1,7 @@
 #include "Differential.h"
-#include "Kernels.h"
 #include "ReferenceModel.h"
 #include "Scenario.h"
+#include "engine/Kernels.h"
 
 #include <gtest/gtest.h>
 

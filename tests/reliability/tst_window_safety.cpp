@@ -6,9 +6,9 @@
 #include "FakeUserDialogs.h"
 #include "FileSnapshot.h"
 #include "KernelWatch.h"
-#include "MainWindow.h"
-#include "MemoBox.h"
 #include "WindowDriver.h"
+#include "ui/main/MainWindow.h"
+#include "ui/qt/MemoBox.h"
 
 #include <QComboBox>
 #include <QPushButton>

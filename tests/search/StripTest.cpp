@@ -1,4 +1,4 @@
-#include "Strip.h"
+#include "search/Strip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TypeSelection.h"
+#include "search/TypeSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Verdict.h"
+#include "search/Verdict.h"
 
 #include <gtest/gtest.h>
 

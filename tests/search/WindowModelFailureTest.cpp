@@ -1,8 +1,8 @@
 // Files that cannot be opened or read: the error box, and what stays shown.
 
-#include "IoError.h"
 #include "ModelFixture.h"
-#include "Texts.h"
+#include "engine/IoError.h"
+#include "search/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "FailingFileSystem.h"
-#include "IoError.h"
+#include "engine/IoError.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlUnitType.h"
 #include "FailingFileSystem.h"
 #include "Fixtures.h"
 #include "ModelRecorder.h"
+#include "engine/ControlUnitType.h"
 
 #include <string>
 #include <string_view>

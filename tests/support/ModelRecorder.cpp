@@ -1,6 +1,6 @@
 #include "ModelRecorder.h"
 
-#include "Texts.h"
+#include "search/Texts.h"
 
 #include <algorithm>
 

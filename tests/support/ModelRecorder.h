@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TypeSelection.h"
-#include "WindowModel.h"
+#include "search/TypeSelection.h"
+#include "search/WindowModel.h"
 
 #include <chrono>
 #include <condition_variable>

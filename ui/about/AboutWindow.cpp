@@ -1,9 +1,9 @@
-#include "AboutWindow.h"
+#include "ui/about/AboutWindow.h"
 
-#include "ControlLayout.h"
-#include "LinkLabel.h"
-#include "MakerAddresses.h"
-#include "UiFonts.h"
+#include "ui/qt/ControlLayout.h"
+#include "ui/qt/LinkLabel.h"
+#include "ui/qt/MakerAddresses.h"
+#include "ui/qt/UiFonts.h"
 
 #include <QCloseEvent>
 #include <QFrame>

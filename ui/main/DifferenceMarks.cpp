@@ -1,4 +1,4 @@
-#include "DifferenceMarks.h"
+#include "ui/main/DifferenceMarks.h"
 
 #include <QList>
 #include <QTextBlock>

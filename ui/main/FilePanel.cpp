@@ -1,12 +1,12 @@
-#include "FilePanel.h"
+#include "ui/main/FilePanel.h"
 
-#include "ControlLayout.h"
-#include "DifferenceMarks.h"
-#include "DraggedFile.h"
-#include "EditableDropDown.h"
-#include "MemoBox.h"
-#include "ModelText.h"
-#include "UiFonts.h"
+#include "ui/main/DifferenceMarks.h"
+#include "ui/qt/ControlLayout.h"
+#include "ui/qt/DraggedFile.h"
+#include "ui/qt/EditableDropDown.h"
+#include "ui/qt/MemoBox.h"
+#include "ui/qt/ModelText.h"
+#include "ui/qt/UiFonts.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UserDialogs.h"
+#include "ui/qt/UserDialogs.h"
 
-#include "FileLayer.h"
-#include "WindowModel.h"
+#include "engine/FileLayer.h"
+#include "search/WindowModel.h"
 
 #include <QMainWindow>
 

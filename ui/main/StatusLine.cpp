@@ -1,4 +1,4 @@
-#include "StatusLine.h"
+#include "ui/main/StatusLine.h"
 
 StatusLine::StatusLine(QWidget* parent) : MemoBox(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

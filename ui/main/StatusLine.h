@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemoBox.h"
+#include "ui/qt/MemoBox.h"
 
 // The status line under the panels: one centred line on the window's
 // background. Each text is drawn the moment it is shown, so that the user

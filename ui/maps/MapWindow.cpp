@@ -1,7 +1,7 @@
-#include "MapWindow.h"
+#include "ui/maps/MapWindow.h"
 
-#include "ModelText.h"
-#include "UiFonts.h"
+#include "ui/qt/ModelText.h"
+#include "ui/qt/UiFonts.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowView.h"
+#include "search/WindowView.h"
 
 #include <QWidget>
 

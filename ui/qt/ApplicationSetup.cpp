@@ -1,6 +1,6 @@
-#include "ApplicationSetup.h"
+#include "ui/qt/ApplicationSetup.h"
 
-#include "CzechTranslations.h"
+#include "ui/qt/CzechTranslations.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "ApplicationTitle.h"
+#include "ui/qt/ApplicationTitle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

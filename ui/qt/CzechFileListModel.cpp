@@ -1,4 +1,4 @@
-#include "CzechFileListModel.h"
+#include "ui/qt/CzechFileListModel.h"
 
 #include <QFileSystemModel>
 #include <QLocale>

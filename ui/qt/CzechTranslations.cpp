@@ -1,4 +1,4 @@
-#include "CzechTranslations.h"
+#include "ui/qt/CzechTranslations.h"
 
 #include <QCoreApplication>
 #include <QHash>

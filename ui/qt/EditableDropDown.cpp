@@ -1,4 +1,4 @@
-#include "EditableDropDown.h"
+#include "ui/qt/EditableDropDown.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

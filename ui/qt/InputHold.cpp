@@ -1,4 +1,4 @@
-#include "InputHold.h"
+#include "ui/qt/InputHold.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "LinkLabel.h"
-#include "ControlLayout.h"
+#include "ui/qt/LinkLabel.h"
+#include "ui/qt/ControlLayout.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "MemoBox.h"
+#include "ui/qt/MemoBox.h"
 
 #include <QTextCursor>
 

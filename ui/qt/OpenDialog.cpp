@@ -1,4 +1,4 @@
-#include "OpenDialog.h"
+#include "ui/qt/OpenDialog.h"
 
 #include <QWidget>
 

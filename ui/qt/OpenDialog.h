@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDialogs.h"
+#include "ui/qt/UserDialogs.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "QtUserDialogs.h"
+#include "ui/qt/QtUserDialogs.h"
 
-#include "CzechFileListModel.h"
+#include "ui/qt/CzechFileListModel.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDialogs.h"
+#include "ui/qt/UserDialogs.h"
 
 // The real dialogs: Qt's own file dialog (so that it speaks the program's
 // language whatever the desktop), and QMessageBox.

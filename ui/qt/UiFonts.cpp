@@ -1,4 +1,4 @@
-#include "UiFonts.h"
+#include "ui/qt/UiFonts.h"
 
 namespace UiFonts {
 

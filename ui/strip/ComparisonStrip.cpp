@@ -1,8 +1,8 @@
-#include "ComparisonStrip.h"
+#include "ui/strip/ComparisonStrip.h"
 
-#include "DifferenceMap.h"
-#include "ModelText.h"
-#include "UiFonts.h"
+#include "ui/qt/ModelText.h"
+#include "ui/qt/UiFonts.h"
+#include "ui/strip/DifferenceMap.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "DifferenceMap.h"
+#include "ui/strip/DifferenceMap.h"
 
 #include <QPainter>
 

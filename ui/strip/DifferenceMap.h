@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDifference.h"
+#include "engine/FileDifference.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OpenDialog.h"
-#include "UserDialogs.h"
+#include "ui/qt/OpenDialog.h"
+#include "ui/qt/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QList>
