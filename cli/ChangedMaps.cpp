@@ -167,13 +167,19 @@ void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyRang
     printUncovered(changes, maps.uncoveredWhat, out, everyRange);
 }
 
-nlohmann::ordered_json toJson(const ChangedMaps& maps) {
-    if (!maps.changes)
-        return nullptr;
+void writeJson(const ChangedMaps& maps, std::ostream& out) {
+    if (!maps.changes) {
+        out << "null";
+        return;
+    }
     const maps::MapChanges& changes = *maps.changes;
-    auto items = nlohmann::ordered_json::array();
-    for (const maps::ItemChange& change : changes.items)
-        items.push_back(toJson(change, maps.everyCell));
+    nlohmann::ordered_json head;
+    head["definition"] = maps.definitionPath;
+    std::string opening = jsonLine(head);
+    opening.pop_back(); // the object goes on
+    out << opening << ",\"items\":[";
+    for (std::size_t i = 0; i < changes.items.size(); ++i)
+        out << (i == 0 ? "" : ",") << jsonLine(toJson(changes.items[i], maps.everyCell));
     auto notPlaced = nlohmann::ordered_json::array();
     for (const maps::NotPlaced& item : changes.notPlaced)
         notPlaced.push_back({{"title", item.item->title}, {"reason", item.reason}});
@@ -186,13 +192,11 @@ nlohmann::ordered_json toJson(const ChangedMaps& maps) {
                            {"what", kind ? nlohmann::ordered_json(placeKindId(*kind))
                                          : nlohmann::ordered_json(nullptr)}});
     }
-    nlohmann::ordered_json object;
-    object["definition"] = maps.definitionPath;
-    object["items"] = std::move(items);
-    object["not_placed"] = changes.notPlaced.size();
-    object["not_placed_items"] = std::move(notPlaced);
-    object["unnamed"] = std::move(unnamed);
-    return object;
+    nlohmann::ordered_json tail;
+    tail["not_placed"] = changes.notPlaced.size();
+    tail["not_placed_items"] = std::move(notPlaced);
+    tail["unnamed"] = std::move(unnamed);
+    out << "]," << jsonLine(tail).substr(1); // the object's rest, without its opening
 }
 
 } // namespace kvarnol::cli

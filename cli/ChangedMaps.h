@@ -47,7 +47,8 @@ void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyRang
 
 // {"definition", "items": [...], "not_placed", "not_placed_items": [...],
 // "unnamed": [...]}, each item's "changes" only where `maps.everyCell`;
-// null before the files were compared.
-nlohmann::ordered_json toJson(const ChangedMaps& maps);
+// null before the files were compared. Written an item at a time, as
+// jsonLine() would write the whole.
+void writeJson(const ChangedMaps& maps, std::ostream& out);
 
 } // namespace kvarnol::cli

@@ -327,9 +327,16 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         object["tuned"] = toJson(tuned, JsonShape::OneType);
         object["differences"] = comparison ? toJson(comparison->difference, comparison->what)
                                            : toJson(std::nullopt, {});
-        if (maps)
-            object["maps"] = toJson(*maps);
-        std::cout << jsonLine(object) << '\n';
+        std::string line = jsonLine(object);
+        if (maps) {
+            // The items go out one at a time: a definition's every item is
+            // never held as JSON at once.
+            line.pop_back();
+            std::cout << line << ",\"maps\":";
+            writeJson(*maps, std::cout);
+            line = "}";
+        }
+        std::cout << line << '\n';
     } else if (!comparison) {
         for (const FileReport* report : {&original, &tuned})
             if (report->error)
