@@ -70,7 +70,7 @@ struct SearchState {
     std::string fileName;          // SearchFileName
     bool notFoundReported = false; // ErrorShown: from the first not-found report on
     // The panel the running scan serves (ActivePanel) is the scan's own:
-    // WindowModel::PanelScan.
+    // PanelScan.
     PanelFindings upperFindings;
     PanelFindings lowerFindings;
     // The map definition chosen last, and the maps the two panels' files
