@@ -37,13 +37,16 @@ void requireHoldable(std::int64_t size) {
 }
 
 // The bytes of a kept file: those held, or the whole of a larger file read
-// once more through its opening.
+// once more through its opening; one that has changed its size since it
+// was scanned is not compared half old, half new.
 std::span<const std::uint8_t> wholeBytesOf(KeptFile& file) {
     if (file.open && file.bytes.size() != static_cast<std::size_t>(file.size)) {
         requireHoldable(file.size);
         file.bytes.resize(static_cast<std::size_t>(file.size));
         if (file.open->readAt(0, file.bytes) != file.bytes.size())
             throw IoError::readBeyondEndOfFile();
+        if (file.open->size() != file.size)
+            throw IoError::changedWhileRead();
     }
     return file.bytes;
 }
