@@ -2,8 +2,8 @@
 
 // The comparison of two firmware files, the original read from the car and
 // the tuned file to be written back: everything the window and kvarnol-id
-// show of the pair, free of words. Nothing else compares files, identities
-// or maps.
+// show of the pair, free of words. Beside the tests and the fuzzers,
+// nothing else compares files, identities or maps.
 
 #include "comparison/FirmwareFacts.h"
 #include "comparison/KeptFile.h"
