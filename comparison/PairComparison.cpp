@@ -134,13 +134,14 @@ ReadSide sideOf(const std::string& path, ScanResult found, Me7ChecksumReport che
 // Both files, opened, read in one pass.
 PairReading readBoth(OpenedFile& original, OpenedFile& tuned, const std::string& originalPath,
                      const std::string& tunedPath, std::span<const ControlUnitType> types,
-                     const maps::MapDefinition* definition, maps::MapComparison keep) {
+                     const maps::MapDefinition* definition, maps::MapComparison keep,
+                     std::stop_token stop) {
     BlockScan originalScan(original.reading(), original.size, types);
     BlockScan tunedScan(tuned.reading(), tuned.size, types);
     originalScan.readNumbers();
     tunedScan.readNumbers();
     FileDifference difference = compareFiles(original.reading(), original.size, tuned.reading(),
-                                             tuned.size, &originalScan, &tunedScan);
+                                             tuned.size, &originalScan, &tunedScan, stop);
     PairReading reading;
     reading.original = sideOf(originalPath, originalScan.takeResult(),
                               checkAndClose(original, ComparedFile::Original));
@@ -183,14 +184,16 @@ ReadSide readAlone(FileSystem& files, const std::string& path, ComparedFile whic
 
 PairReading readAndComparePair(FileSystem& files, const std::string& originalPath,
                                const std::string& tunedPath, std::span<const ControlUnitType> types,
-                               const maps::MapDefinition* definition, maps::MapComparison keep) {
+                               const maps::MapDefinition* definition, maps::MapComparison keep,
+                               std::stop_token stop) {
     const std::int64_t holdUpTo = definition ? largestFileWithMaps : HeldFile::largestSize;
     std::optional<OpenedFile> original;
     std::optional<OpenedFile> tuned;
     try {
         original = openCompared(files, originalPath, ComparedFile::Original, holdUpTo);
         tuned = openCompared(files, tunedPath, ComparedFile::Tuned, holdUpTo);
-        return readBoth(*original, *tuned, originalPath, tunedPath, types, definition, keep);
+        return readBoth(*original, *tuned, originalPath, tunedPath, types, definition, keep,
+                        std::move(stop));
     } catch (const ComparedFileError& error) {
         PairReading reading;
         if (error.file() == ComparedFile::Original) {

@@ -89,10 +89,11 @@ struct PairReading {
 // memory as they are read. A file that fails is told as its failure, and
 // the other file is then read on its own through its opening. A file that
 // changes while it is read is told so ("File changed while being read"),
-// never half compared.
+// never half compared. Stops with ScanStopped before the next block when
+// `stop` is requested.
 PairReading readAndComparePair(FileSystem& files, const std::string& originalPath,
                                const std::string& tunedPath, std::span<const ControlUnitType> types,
-                               const maps::MapDefinition* definition,
-                               maps::MapComparison keep = {});
+                               const maps::MapDefinition* definition, maps::MapComparison keep = {},
+                               std::stop_token stop = {});
 
 } // namespace kvarnol
