@@ -56,36 +56,51 @@ InputFile& readingOf(KeptFile& file, std::optional<MemoryInput>& memory) {
     return file.open ? *file.open : memory.emplace(file.bytes);
 }
 
+// What two files whose bytes were compared compare to. `wholeBytes` gives
+// both files' bytes, as a pair, for the items of the definition; its
+// IoError leaves the maps not compared, with the reason.
+template <typename WholeBytes>
+PairComparison comparisonOf(const FirmwareFacts& originalFacts, const FirmwareFacts& tunedFacts,
+                            FileDifference difference, const maps::MapDefinition* definition,
+                            maps::MapComparison keep, WholeBytes wholeBytes) {
+    PairComparison pair;
+    pair.verdict = verdictOf(originalFacts, tunedFacts);
+    const auto originalPlaces = placesOf(originalFacts);
+    const auto tunedPlaces = placesOf(tunedFacts);
+    pair.what = whatDiffers(difference.ranges, originalPlaces, tunedPlaces);
+    pair.difference = std::move(difference);
+    if (!definition)
+        return pair;
+    try {
+        const auto [original, tuned] = wholeBytes();
+        pair.maps = mapsOf(*definition, keep, original, tuned, originalPlaces, tunedPlaces);
+    } catch (const IoError& error) {
+        pair.maps = failedMaps(error);
+    }
+    return pair;
+}
+
 } // namespace
 
 PairComparison comparePair(const FirmwareFacts& originalFacts, KeptFile& original,
                            const FirmwareFacts& tunedFacts, KeptFile& tuned,
                            const maps::MapDefinition* definition, std::stop_token stop,
                            maps::MapComparison keep) {
-    PairComparison pair;
-    pair.verdict = verdictOf(originalFacts, tunedFacts);
     std::optional<MemoryInput> originalMemory;
     std::optional<MemoryInput> tunedMemory;
+    FileDifference difference;
     try {
-        pair.difference =
+        difference =
             compareFiles(readingOf(original, originalMemory), original.size,
                          readingOf(tuned, tunedMemory), tuned.size, nullptr, nullptr, stop);
     } catch (const ComparedFileError& error) {
+        PairComparison pair;
+        pair.verdict = verdictOf(originalFacts, tunedFacts);
         pair.failure = error;
         return pair;
     }
-    const auto originalPlaces = placesOf(originalFacts);
-    const auto tunedPlaces = placesOf(tunedFacts);
-    pair.what = whatDiffers(pair.difference->ranges, originalPlaces, tunedPlaces);
-    if (!definition)
-        return pair;
-    try {
-        pair.maps = mapsOf(*definition, keep, wholeBytesOf(original), wholeBytesOf(tuned),
-                           originalPlaces, tunedPlaces);
-    } catch (const IoError& error) {
-        pair.maps = failedMaps(error);
-    }
-    return pair;
+    return comparisonOf(originalFacts, tunedFacts, std::move(difference), definition, keep,
+                        [&] { return std::pair(wholeBytesOf(original), wholeBytesOf(tuned)); });
 }
 
 namespace {
@@ -147,20 +162,12 @@ PairReading readBoth(OpenedFile& original, OpenedFile& tuned, const std::string&
                               checkAndClose(original, ComparedFile::Original));
     reading.tuned =
         sideOf(tunedPath, tunedScan.takeResult(), checkAndClose(tuned, ComparedFile::Tuned));
-    PairComparison pair;
-    pair.verdict = verdictOf(reading.original.facts, reading.tuned.facts);
-    const auto originalPlaces = placesOf(reading.original.facts);
-    const auto tunedPlaces = placesOf(reading.tuned.facts);
-    pair.what = whatDiffers(difference.ranges, originalPlaces, tunedPlaces);
-    pair.difference = std::move(difference);
-    if (definition) {
-        if (original.held && tuned.held)
-            pair.maps = mapsOf(*definition, keep, original.held->whole(), tuned.held->whole(),
-                               originalPlaces, tunedPlaces);
-        else
-            pair.maps = failedMaps(IoError::tooLargeToHold());
-    }
-    reading.comparison = std::move(pair);
+    reading.comparison = comparisonOf(
+        reading.original.facts, reading.tuned.facts, std::move(difference), definition, keep, [&] {
+            if (!original.held || !tuned.held)
+                throw IoError::tooLargeToHold();
+            return std::pair(original.held->whole(), tuned.held->whole());
+        });
     return reading;
 }
 
