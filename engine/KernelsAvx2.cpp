@@ -66,23 +66,11 @@ struct Avx2 {
         return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
     }
     static Register addQuadWords(Register a, Register b) { return _mm256_add_epi64(a, b); }
-    static std::uint64_t quadWordsSum(Register value) {
-        alignas(32) std::uint64_t lanes[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), value);
-        std::uint64_t sum = 0;
-        for (const std::uint64_t lane : lanes)
-            sum += lane;
-        return sum;
+    // The register's bytes to `to`, which is aligned to them.
+    static void store(void* to, Register value) {
+        _mm256_store_si256(static_cast<__m256i*>(to), value);
     }
     static Register addDoubleWords(Register a, Register b) { return _mm256_add_epi32(a, b); }
-    static std::uint32_t doubleWordsSum(Register value) {
-        alignas(32) std::uint32_t lanes[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), value);
-        std::uint32_t sum = 0;
-        for (const std::uint32_t lane : lanes)
-            sum += lane;
-        return sum;
-    }
 };
 
 } // namespace

@@ -62,23 +62,9 @@ struct Avx512 {
         return _mm512_sad_epu8(bytes, _mm512_setzero_si512());
     }
     static Register addQuadWords(Register a, Register b) { return _mm512_add_epi64(a, b); }
-    static std::uint64_t quadWordsSum(Register value) {
-        alignas(64) std::uint64_t lanes[8];
-        _mm512_store_si512(lanes, value);
-        std::uint64_t sum = 0;
-        for (const std::uint64_t lane : lanes)
-            sum += lane;
-        return sum;
-    }
+    // The register's bytes to `to`, which is aligned to them.
+    static void store(void* to, Register value) { _mm512_store_si512(to, value); }
     static Register addDoubleWords(Register a, Register b) { return _mm512_add_epi32(a, b); }
-    static std::uint32_t doubleWordsSum(Register value) {
-        alignas(64) std::uint32_t lanes[16];
-        _mm512_store_si512(lanes, value);
-        std::uint32_t sum = 0;
-        for (const std::uint32_t lane : lanes)
-            sum += lane;
-        return sum;
-    }
 };
 
 } // namespace

@@ -60,20 +60,11 @@ struct Sse2 {
         return _mm_sad_epu8(bytes, _mm_setzero_si128());
     }
     static Register addQuadWords(Register a, Register b) { return _mm_add_epi64(a, b); }
-    static std::uint64_t quadWordsSum(Register value) {
-        alignas(16) std::uint64_t lanes[2];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
-        std::uint64_t sum = 0;
-        for (const std::uint64_t lane : lanes)
-            sum += lane;
-        return sum;
+    // The register's bytes to `to`, which is aligned to them.
+    static void store(void* to, Register value) {
+        _mm_store_si128(static_cast<__m128i*>(to), value);
     }
     static Register addDoubleWords(Register a, Register b) { return _mm_add_epi32(a, b); }
-    static std::uint32_t doubleWordsSum(Register value) {
-        alignas(16) std::uint32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
-        return lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    }
 };
 
 } // namespace

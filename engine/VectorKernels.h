@@ -207,6 +207,16 @@ std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::u
     return size;
 }
 
+// The sum of a register's lanes of type `Lane`, wrapping around as it does.
+template <typename Vector, typename Lane> Lane sumOfLanes(typename Vector::Register value) {
+    alignas(64) Lane lanes[Vector::width / sizeof(Lane)];
+    Vector::store(lanes, value);
+    Lane sum = 0;
+    for (const Lane lane : lanes)
+        sum += lane;
+    return sum;
+}
+
 // The offsets of the words of a round at `round` whose bits are set in
 // `words`, a bit per word, added to `offsets`.
 inline void addWordOffsets(std::uint64_t words, std::size_t round, std::uint16_t* offsets,
@@ -305,7 +315,8 @@ void surveyChunk(const std::uint8_t* chunk, std::uint16_t mask, std::uint16_t va
     const bool firstAfterComplemented = (wordAt(chunk, end) ^ wordAt(chunk, end + 4)) == 0xFFFF;
     addWordOffsets(pairsOfRound(complementedBefore, firstAfterComplemented ? 1 : 0), end - round,
                    survey.pairs, survey.pairCount);
-    survey.wordSum = Vector::doubleWordsSum(sums) + 0x8000u * static_cast<std::uint32_t>(end / 2);
+    survey.wordSum =
+        sumOfLanes<Vector, std::uint32_t>(sums) + 0x8000u * static_cast<std::uint32_t>(end / 2);
 }
 
 // Each word less 0x8000 is a signed word, which the processor adds up in
@@ -319,7 +330,7 @@ template <typename Vector> std::uint32_t wordSum(const std::uint8_t* data, std::
         sums = Vector::addDoubleWords(
             sums, Vector::pairSums(Vector::bitwiseXor(Vector::load(data + offset), signBits)));
     std::uint32_t sum =
-        Vector::doubleWordsSum(sums) + 0x8000u * static_cast<std::uint32_t>(offset / 2);
+        sumOfLanes<Vector, std::uint32_t>(sums) + 0x8000u * static_cast<std::uint32_t>(offset / 2);
     for (; offset + 2 <= size; offset += 2)
         sum += wordAt(data, offset);
     return sum;
@@ -331,7 +342,7 @@ template <typename Vector> std::uint32_t byteSum(const std::uint8_t* data, std::
     std::size_t offset = 0;
     for (; offset + Vector::width <= size; offset += Vector::width)
         sums = Vector::addQuadWords(sums, Vector::eightByteSums(Vector::load(data + offset)));
-    std::uint64_t sum = Vector::quadWordsSum(sums);
+    std::uint64_t sum = sumOfLanes<Vector, std::uint64_t>(sums);
     for (; offset < size; ++offset)
         sum += data[offset];
     return static_cast<std::uint32_t>(sum);
