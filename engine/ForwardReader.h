@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlignedBuffer.h"
 #include "engine/FileLayer.h"
 
 #include <cstdint>
@@ -13,9 +14,8 @@ inline constexpr std::int64_t forwardBlockSize = 256 * 1024;
 
 // Reads a file strictly forward through one buffer of a fixed size, so
 // memory stays the same whatever the file's size. It reads no further than
-// the size the file had when it was opened. The buffer is the thread's own
-// and serves every reader on that thread in turn, so only one reader at a
-// time may be alive on a thread.
+// the size the file had when it was opened. The buffer is handed on to the
+// next reader when this one is done.
 class ForwardReader {
 public:
     ForwardReader(InputFile& file, std::int64_t size);
@@ -35,7 +35,7 @@ private:
     InputFile& file_;
     std::int64_t size_;
     std::int64_t position_ = 0; // bytes consumed so far
-    std::uint8_t* buffer_;
+    AlignedBuffer buffer_;
     std::size_t begin_ = 0; // next unconsumed byte in buffer_
     std::size_t end_ = 0;   // end of the valid bytes in buffer_
 };

@@ -1,5 +1,6 @@
 #include "engine/HeldFile.h"
 #include "engine/IoError.h"
+#include "engine/SpareBuffers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,21 +10,9 @@ namespace kvarnol {
 
 namespace {
 
-// Every page of a new buffer costs the system a fault when it is first
-// written, which adds up over a folder of files: each thread keeps one
-// buffer for its next file. A second file held at once on the thread (the
-// two files of a comparison) takes a buffer of its own.
-thread_local AlignedBuffer spareOfThisThread;
-
-AlignedBuffer takeBuffer() {
-    if (spareOfThisThread)
-        return std::move(spareOfThisThread);
-    return newAlignedBuffer(static_cast<std::size_t>(HeldFile::largestSize));
-}
-
-void handBack(AlignedBuffer buffer) {
-    if (!spareOfThisThread)
-        spareOfThisThread = std::move(buffer);
+SpareBuffers& spareBuffers() {
+    static SpareBuffers spares(static_cast<std::size_t>(HeldFile::largestSize));
+    return spares;
 }
 
 } // namespace
@@ -31,12 +20,13 @@ void handBack(AlignedBuffer buffer) {
 HeldFile::HeldFile(InputFile& file, std::int64_t size, std::int64_t capacity)
     : file_(file), size_(std::clamp<std::int64_t>(size, 0, capacity)),
       bufferIsSpare_(size_ <= largestSize) {
-    buffer_ = bufferIsSpare_ ? takeBuffer() : newAlignedBuffer(static_cast<std::size_t>(size_));
+    buffer_ =
+        bufferIsSpare_ ? spareBuffers().take() : newAlignedBuffer(static_cast<std::size_t>(size_));
 }
 
 HeldFile::~HeldFile() {
     if (bufferIsSpare_)
-        handBack(std::move(buffer_));
+        spareBuffers().giveBack(std::move(buffer_));
 }
 
 // One read from the first byte not held: the file's readAt gives fewer

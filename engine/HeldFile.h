@@ -14,8 +14,8 @@ namespace kvarnol {
 // everything that wants its bytes: the scan, its windows and numbers, the
 // comparison and the check of its checksums. Each byte is read from the
 // file once, strictly forward; a byte asked for again comes from memory.
-// Its buffer is taken from the thread's spare one and handed back to it,
-// so a folder of files costs no new memory per file.
+// Its buffer is a spare one, handed back when the file is done with, so a
+// folder of files costs no new memory per file.
 class HeldFile final : public InputFile {
 public:
     // The largest file held: the largest ME7 image, which the check of its
@@ -25,7 +25,7 @@ public:
     static bool holds(std::int64_t size) { return size >= 1 && size <= largestSize; }
 
     // `file` had `size` bytes, at most `capacity`, when it was opened. A
-    // buffer larger than largestSize is the file's own, not the thread's.
+    // buffer larger than largestSize is the file's own, not a spare one.
     HeldFile(InputFile& file, std::int64_t size, std::int64_t capacity = largestSize);
     ~HeldFile() override;
     HeldFile(const HeldFile&) = delete;
@@ -54,7 +54,7 @@ private:
     std::int64_t size_;
     std::int64_t held_ = 0; // bytes read from the file so far, from its first one
     AlignedBuffer buffer_;
-    bool bufferIsSpare_; // taken from the thread's spare one, to be handed back
+    bool bufferIsSpare_; // taken from the spare ones, to be handed back
 };
 
 } // namespace kvarnol
