@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     setUpApplication(application);
 
     BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     MainWindow mainWindow(
         dialogs, files,
         kvarnol::WindowModel::Settings{.pauseAfterDone = {},

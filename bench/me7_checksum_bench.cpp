@@ -55,7 +55,7 @@ std::vector<std::uint8_t> randomBytes(std::size_t size) {
 // The file read whole into memory, as the engine's one reading holds a
 // small file, and its image checked; a larger file is answered unread.
 kvarnol::Me7ChecksumReport checkFile(const fs::path& path) {
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     const auto file = files.openForReading(path);
     const std::int64_t size = file->size();
     kvarnol::Me7ChecksumReport report;
@@ -69,7 +69,7 @@ kvarnol::Me7ChecksumReport checkFile(const fs::path& path) {
 
 // The floor: the same file opened, read whole and closed.
 std::size_t readFile(const fs::path& path) {
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     const auto file = files.openForReading(path);
     const auto size = static_cast<std::size_t>(file->size());
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
@@ -110,7 +110,7 @@ long peakKiBOfARun(const std::string& what, const fs::path& path) {
 // rusage figure counts nothing from before the program started).
 int runOnce(const std::string& what, const fs::path& path) {
     if (what == "open")
-        kvarnol::PosixFileSystem().openForReading(path)->close();
+        kvarnol::SystemFileSystem().openForReading(path)->close();
     else
         checkFile(path);
     std::ifstream status("/proc/self/status");

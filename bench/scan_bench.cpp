@@ -86,7 +86,7 @@ struct Way {
 };
 
 Counts scanOnce(const fs::path& path, const Way& way) {
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     const auto file = files.openForReading(path.string());
     CountingListener listener;
     kvarnol::ScanListener* listening = way.listen ? &listener : nullptr;

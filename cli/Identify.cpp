@@ -53,7 +53,7 @@ std::vector<TypeFinding> findingsOf(const std::vector<TypeMatches>& found,
 
 FileReport identify(const std::string& path, const IdentifyOptions& options) {
     try {
-        PosixFileSystem files;
+        SystemFileSystem files;
         const auto file = files.openForReading(path);
         const std::int64_t size = file->size();
         FileReading read = scanAndCheckFile(*file, size, typesToScanFor(options));

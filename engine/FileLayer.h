@@ -55,12 +55,19 @@ public:
     virtual std::vector<FolderEntry> listFolder(const std::string&) {
         throw IoError::accessDenied();
     }
+
+    // Whether `path` names a folder (a link to one counts); false for
+    // anything else and for what cannot be asked.
+    virtual bool isFolder(const std::string&) { return false; }
 };
 
-class PosixFileSystem : public FileSystem {
+// The operating system's files, by POSIX calls (PosixFileSystem.cpp) or by
+// Windows' own (WindowsFileSystem.cpp). Paths are UTF-8 on both.
+class SystemFileSystem : public FileSystem {
 public:
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
     std::vector<FolderEntry> listFolder(const std::string& path) override;
+    bool isFolder(const std::string& path) override;
 };
 
 } // namespace kvarnol

@@ -100,7 +100,7 @@ bool isDotOrDotDot(const char* name) {
 
 } // namespace
 
-std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path) {
+std::vector<FolderEntry> SystemFileSystem::listFolder(const std::string& path) {
     const std::unique_ptr<DIR, FolderCloser> folder(::opendir(path.c_str()));
     if (!folder)
         throw IoError::fromErrno(errno, path);
@@ -118,7 +118,12 @@ std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path) {
     }
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
+bool SystemFileSystem::isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<InputFile> SystemFileSystem::openForReading(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         throw IoError::fromErrno(errno, path);

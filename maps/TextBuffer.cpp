@@ -1,13 +1,10 @@
 #include "maps/TextBuffer.h"
 
 #include "engine/IoError.h"
+#include "maps/SystemMemory.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace kvarnol::maps {
 
@@ -16,21 +13,14 @@ namespace {
 // Pages are given back once this much of the text lies behind the reader.
 constexpr std::size_t releaseBatch = 256 * 1024;
 
-std::size_t pageSize() {
-    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
+using system_memory::pageSize;
 
 } // namespace
 
 TextBuffer::TextBuffer(std::size_t size) : size_(size) {
     // A mapping of no length is refused; an empty text still has a page.
     mapped_ = (size + pageSize()) / pageSize() * pageSize();
-    void* pages = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (pages == MAP_FAILED)
-        throw std::bad_alloc();
-    data_ = static_cast<char*>(pages);
+    data_ = system_memory::takePages(mapped_);
 }
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
@@ -47,7 +37,7 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
 
 TextBuffer::~TextBuffer() {
     if (data_ != nullptr)
-        ::munmap(data_, mapped_);
+        system_memory::giveBackPages(data_, mapped_);
 }
 
 TextBuffer TextBuffer::copyOf(std::string_view text) {
@@ -75,8 +65,8 @@ void TextBuffer::releaseBefore(const char* at) {
     const std::size_t end = static_cast<std::size_t>(at - data_) / pageSize() * pageSize();
     if (end < released_ + releaseBatch)
         return;
-    // The pages read as zeros if touched again; nothing is meant to.
-    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    // Nothing is meant to touch the pages again.
+    system_memory::discardPages(data_ + released_, end - released_);
     released_ = end;
 }
 

@@ -9,9 +9,8 @@
 namespace kvarnol::maps {
 
 // A definition's text in memory pages of its own, which pugixml parses in
-// place. The pages are mapped and made resident in one call instead of a
-// fault for each page as it is first written, and nothing zeroes them
-// before the text is read into them. A reader that has passed a part of
+// place. The pages are asked of the system itself (SystemMemory.h), not of
+// the heap, and the text is read into them directly. A reader that has passed a part of
 // the text for good gives its pages back to the system (releaseBefore), so
 // that the text and what is read from it are not held whole at once.
 class TextBuffer {

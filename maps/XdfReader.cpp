@@ -1,10 +1,9 @@
 #include "maps/XdfReader.h"
+#include "maps/SystemMemory.h"
 #include "maps/TextBuffer.h"
 #include "maps/TextEncoding.h"
 
 #include <pugixml.hpp>
-
-#include <malloc.h>
 
 #include <climits>
 #include <map>
@@ -657,7 +656,7 @@ pugi::xml_node freedAfterReading(pugi::xml_node root, pugi::xml_node node,
     const char* at = node.name();
     root.remove_child(node);
     if (at - lastTrimmedAt >= textBetweenTrims) {
-        ::malloc_trim(0);
+        system_memory::trimHeap();
         lastTrimmedAt = at;
     }
     return next;
@@ -762,7 +761,7 @@ MapDefinition readXdfFile(FileSystem& files, const std::string& path) {
 }
 
 MapDefinition readXdfFile(const std::string& path) {
-    PosixFileSystem files;
+    SystemFileSystem files;
     return readXdfFile(files, path);
 }
 

@@ -50,7 +50,7 @@ private:
         bool read_ = false;
     };
 
-    kvarnol::PosixFileSystem real_;
+    kvarnol::SystemFileSystem real_;
 };
 
 // A file kept as the window's scan keeps it: its bytes.
@@ -69,10 +69,10 @@ TEST(PairComparison, BothWaysOfReadingGiveTheSameComparison) {
     const auto tuned = *originalFolder / "me7/8D0907551M-0002-map-5120.bin";
     const auto definitionPath = *originalFolder / "me7/8D0907551M.xdf";
     WatchedFileSystem files;
-    const auto definition = kvarnol::maps::readXdfFile(files, definitionPath);
+    const auto definition = kvarnol::maps::readXdfFile(files, definitionPath.string());
 
     const kvarnol::PairReading read = kvarnol::readAndComparePair(
-        files, original, tuned, kvarnol::typesInRetryOrder, &definition);
+        files, original.string(), tuned.string(), kvarnol::typesInRetryOrder, &definition);
     ASSERT_TRUE(read.comparison);
     for (const std::string& path : {original.string(), tuned.string(), definitionPath.string()})
         EXPECT_EQ(files.openings[path], 1) << path;

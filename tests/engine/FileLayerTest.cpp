@@ -1,4 +1,5 @@
 #include "engine/FileLayer.h"
+#include "PosixOnly.h"
 #include "engine/IoError.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace {
 
 TEST(IoError, MapsSystemErrorsToTheMessagesTheUserSees) {
+    SKIP_UNLESS_POSIX("Linux's error numbers");
     struct Case {
         int error;
         std::string path;

@@ -342,7 +342,7 @@ TEST_P(NumbersOfARealImage, AreTheOnesItCarries) {
     const auto images = imagesAt(path);
     ASSERT_FALSE(images.empty()) << path;
     for (const auto& image : images) {
-        kvarnol::PosixFileSystem files;
+        kvarnol::SystemFileSystem files;
         const auto file = files.openForReading(image.string());
         const FirmwareNumbers found =
             kvarnol::scanFileWithNumbers(*file, file->size(), kvarnol::controlUnitTypes).numbers;
@@ -354,7 +354,7 @@ TEST_P(NumbersOfARealImage, AreTheOnesItCarries) {
 // after it, and the block at 69869.
 TEST(NumberPlaces, OfARealImageAreWhereItKeepsItsNumbers) {
     REAL_FIRMWARE_OR_SKIP(path, "me7/8D0907551M-0002.bin");
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     const auto file = files.openForReading(path.string());
     EXPECT_EQ(kvarnol::scanAndCheckFile(*file, file->size(), kvarnol::controlUnitTypes)
                   .found.numberPlaces,

@@ -72,8 +72,9 @@ TEST(Me7Checksums, WordSumsOfEveryStartAndLength) {
     for (auto& byte : large)
         byte = static_cast<std::uint8_t>(random());
     const me7::Me7Image largeImage(large);
-    for (const std::int64_t first : {0L, 2L, 1022L, 1024L, 3000L})
-        for (const std::int64_t last : {2047L, 2049L, 4095L, 40000L, 64 * kib - 1}) {
+    for (const std::int64_t first : std::initializer_list<std::int64_t>{0, 2, 1022, 1024, 3000})
+        for (const std::int64_t last :
+             std::initializer_list<std::int64_t>{2047, 2049, 4095, 40000, 64 * kib - 1}) {
             if (last < first)
                 continue;
             const Range range{first, last};

@@ -89,7 +89,7 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
     FakeUserDialogs dialogs;
-    kvarnol::PosixFileSystem files;
+    kvarnol::SystemFileSystem files;
     std::unique_ptr<MainWindow> mainWindow;
     AboutWindow* aboutWindow = nullptr; // the main window's
 

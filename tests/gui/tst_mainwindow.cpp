@@ -172,7 +172,7 @@ private:
         threads_.insert(std::this_thread::get_id());
     }
 
-    kvarnol::PosixFileSystem real_;
+    kvarnol::SystemFileSystem real_;
     mutable std::mutex mutex_;
     std::set<std::thread::id> threads_;
 };

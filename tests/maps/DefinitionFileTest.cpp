@@ -38,27 +38,34 @@ std::string reasonOfReading(kvarnol::FileSystem& files, const std::string& path)
 // too large to be a definition is refused before it is read.
 TEST(DefinitionFile, RefusesWhatIsNoDefinitionAtOnceWithItsReason) {
     const TempFolder folder;
-    const std::string pipe = folder.path("pipe.xdf");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::filesystem::create_symlink(folder.path("loop-b.xdf"), folder.path("loop-a.xdf"));
-    std::filesystem::create_symlink(folder.path("loop-a.xdf"), folder.path("loop-b.xdf"));
     const std::string huge = folder.path("huge.xdf");
     std::ofstream(huge).close();
     std::filesystem::resize_file(huge, kvarnol::maps::largestDefinitionSize + 1);
 
-    const struct {
+    struct Case {
         std::string path;
         std::string reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {folder.path().string(), "Not a regular file"},
-        {pipe, "Not a regular file"},
-        {"/dev/zero", "Not a regular file"},
-        {folder.path("loop-a.xdf"), "Too many levels of symbolic links"},
         {folder.path("missing.xdf"), "File not found"},
         {huge, "larger than 64 MiB, too large for a map definition"},
         {folder.write("fine.xdf", emptyDefinition), ""},
     };
-    kvarnol::PosixFileSystem files;
+#ifdef _WIN32
+    // Windows' devices answer to their names in every folder.
+    cases.push_back({"NUL", "Not a regular file"});
+    cases.push_back({folder.path("con.xdf"), "Not a regular file"});
+#else
+    const std::string pipe = folder.path("pipe.xdf");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.path("loop-b.xdf"), folder.path("loop-a.xdf"));
+    std::filesystem::create_symlink(folder.path("loop-a.xdf"), folder.path("loop-b.xdf"));
+    cases.push_back({pipe, "Not a regular file"});
+    cases.push_back({"/dev/zero", "Not a regular file"});
+    cases.push_back({folder.path("loop-a.xdf"), "Too many levels of symbolic links"});
+#endif
+    kvarnol::SystemFileSystem files;
     for (const auto& [path, reason] : cases)
         EXPECT_EQ(reasonOfReading(files, path), reason) << path;
 }

@@ -226,7 +226,7 @@ TEST(MapChangesOnRealFiles, NamesExactlyTheGearboxItemsTheTunerChanged) {
         {"GS20-mod1-corrected.bin", {gear, "SYS: Checksum3"}},
         {"GS20-mod2.bin", {gear, "TCC: Condition1 Vehicle Speed threshold"}},
     };
-    const MapDefinition definition = readXdfFile(gearbox / "GS20.xdf");
+    const MapDefinition definition = readXdfFile((gearbox / "GS20.xdf").string());
     for (const Case& c : cases) {
         const MapChanges changes = compareRealFiles(definition, gearbox, "GS20-base.bin", c.tuned);
         auto titles = changedTitles(changes);
@@ -249,7 +249,7 @@ TEST(MapChangesOnRealFiles, NamesExactlyTheGearboxItemsTheTunerChanged) {
 // definition or is a stored checksum value.
 TEST(MapChangesOnRealFiles, LeavesOnlyTheMe7ChecksumValuesUncovered) {
     REAL_FIRMWARE_OR_SKIP(me7, "me7");
-    const MapDefinition definition = readXdfFile(me7 / "8D0907551M.xdf");
+    const MapDefinition definition = readXdfFile((me7 / "8D0907551M.xdf").string());
     const auto original = realfirmware::readBytes(me7 / "8D0907551M-0002.bin");
     for (const char* name :
          {"8D0907551M-0002-16bit-kfzw.bin", "8D0907551M-0002-map-5120.bin",
@@ -270,7 +270,7 @@ TEST(MapChangesOnRealFiles, LeavesOnlyTheMe7ChecksumValuesUncovered) {
 
 TEST(MapChangesOnRealFiles, NamesTheItemsOfTheMe7SixteenBitIgnitionAxis) {
     REAL_FIRMWARE_OR_SKIP(me7, "me7");
-    const MapDefinition definition = readXdfFile(me7 / "8D0907551M.xdf");
+    const MapDefinition definition = readXdfFile((me7 / "8D0907551M.xdf").string());
     const MapChanges changes =
         compareRealFiles(definition, me7, "8D0907551M-0002.bin", "8D0907551M-0002-16bit-kfzw.bin");
     EXPECT_EQ(changes.uncoveredBytes, 22);

@@ -338,7 +338,7 @@ TEST(XdfReader, TellsTheLineAndColumnWhereTheXmlBreaks) {
 
 TEST(XdfReaderOnRealFiles, ReadsTheGearboxControllersValues) {
     REAL_FIRMWARE_OR_SKIP(xdfPath, "gearbox/GS20.xdf");
-    const MapDefinition definition = readXdfFile(xdfPath);
+    const MapDefinition definition = readXdfFile(xdfPath.string());
     const auto base = realfirmware::readBytes(*xdfPathFolder / "gearbox/GS20-base.bin");
     const auto mod2 = realfirmware::readBytes(*xdfPathFolder / "gearbox/GS20-mod2.bin");
     const MapItem& speed = itemTitled(definition, "TCC: Condition1 Vehicle Speed threshold");
@@ -351,7 +351,7 @@ TEST(XdfReaderOnRealFiles, ReadsTheGearboxControllersValues) {
 
 TEST(XdfReaderOnRealFiles, PlacesEveryItemOfTheMe7Definition) {
     REAL_FIRMWARE_OR_SKIP(xdfPath, "me7/8D0907551M.xdf");
-    const MapDefinition definition = readXdfFile(xdfPath);
+    const MapDefinition definition = readXdfFile(xdfPath.string());
     EXPECT_EQ(definition.title, "8D0907551M");
     EXPECT_EQ(definition.items.size(), 476u);
     for (const MapItem& item : definition.items)

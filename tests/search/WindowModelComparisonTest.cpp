@@ -134,7 +134,7 @@ public:
     }
 
 private:
-    kvarnol::PosixFileSystem real_;
+    kvarnol::SystemFileSystem real_;
     mutable std::mutex mutex_;
     std::map<std::string, int> opened_;
 };

@@ -19,7 +19,8 @@ public:
 
     std::unique_ptr<kvarnol::InputFile> openForReading(const std::string& path) override;
     std::vector<kvarnol::FolderEntry> listFolder(const std::string& path) override;
+    bool isFolder(const std::string& path) override { return real_.isFolder(path); }
 
 private:
-    kvarnol::PosixFileSystem real_;
+    kvarnol::SystemFileSystem real_;
 };

@@ -69,7 +69,7 @@ const FilePanel::Design LowerPanel{
 
 MainWindow::MainWindow()
     : MainWindow(std::make_unique<QtUserDialogs>(), nullptr,
-                 std::make_unique<kvarnol::PosixFileSystem>(), nullptr, {}) {}
+                 std::make_unique<kvarnol::SystemFileSystem>(), nullptr, {}) {}
 
 MainWindow::MainWindow(UserDialogs& dialogs, kvarnol::FileSystem& files,
                        kvarnol::WindowModel::Settings settings)
