@@ -1,27 +1,15 @@
 #include "cli/Batch.h"
 #include "cli/OrderedWorkers.h"
+#include "cli/Platform.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardOutput.h"
 
 #include <algorithm>
 #include <iostream>
-#include <thread>
-
-#include <sched.h>
-#include <unistd.h>
 
 namespace kvarnol::cli {
 
 namespace {
-
-// The processors this process may run on: those of its affinity, which a
-// container or `taskset` may make fewer than the machine's.
-unsigned processorsToRunOn() {
-    cpu_set_t processors;
-    if (::sched_getaffinity(0, sizeof processors, &processors) == 0)
-        return static_cast<unsigned>(CPU_COUNT(&processors));
-    return std::thread::hardware_concurrency();
-}
 
 // Each file is scanned by one thread, a thread per processor the process
 // may run on: more would only take turns on them, and more than a few only
@@ -73,11 +61,11 @@ void tellThatNoFileWasFound(const WalkOptions& walk) {
 
 ExitStatus runBatch(const BatchOptions& options) {
     const unsigned threads = scanningThreads(options);
-    PosixFileSystem files;
+    SystemFileSystem files;
     FileWalk walk(options.arguments, options.walk, files);
     OutputOptions output = options.output;
-    output.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    output.errorsIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    output.outIsTerminal = standardOutputIsTerminal();
+    output.errorsIsTerminal = standardErrorIsTerminal();
     const auto writer = makeReportWriter(output, std::cout, std::cerr);
     ProgressLine progress;
     Tally tally;

@@ -3,6 +3,7 @@
 #include "cli/Checksums.h"
 #include "cli/Differences.h"
 #include "cli/FileWalk.h"
+#include "cli/Platform.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalText.h"
 
@@ -14,8 +15,6 @@
 #include <iostream>
 #include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 namespace kvarnol::cli {
 
@@ -237,8 +236,8 @@ struct ComparedFiles {
 ComparedFiles compareTheFiles(FileSystem& files, const std::string& originalPath,
                               const std::string& tunedPath, const IdentifyOptions& options,
                               const maps::MapDefinition* definition, maps::MapComparison keep) {
-    const bool originalIsFolder = isFolder(originalPath);
-    const bool tunedIsFolder = isFolder(tunedPath);
+    const bool originalIsFolder = files.isFolder(originalPath);
+    const bool tunedIsFolder = files.isFolder(tunedPath);
     if (!originalIsFolder && !tunedIsFolder) {
         try {
             PairReading reading = readAndComparePair(files, originalPath, tunedPath,
@@ -302,7 +301,7 @@ void printComparison(const FileReport& original, const FileReport& tuned,
 
 ExitStatus runCompare(const std::string& originalPath, const std::string& tunedPath,
                       const IdentifyOptions& identify, const CompareOptions& options) {
-    PosixFileSystem files;
+    SystemFileSystem files;
     std::optional<ChangedMaps> maps;
     if (options.mapsDefinition &&
         !(maps = readDefinition(files, *options.mapsDefinition, std::cerr)))
@@ -340,10 +339,10 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
     } else if (!comparison) {
         for (const FileReport* report : {&original, &tuned})
             if (report->error)
-                printError(*report, std::cerr, ::isatty(STDERR_FILENO) == 1);
+                printError(*report, std::cerr, standardErrorIsTerminal());
     } else if (!failed) {
-        printComparison(original, tuned, comparison->verdict, std::cout,
-                        ::isatty(STDOUT_FILENO) == 1, options.checksumRanges);
+        printComparison(original, tuned, comparison->verdict, std::cout, standardOutputIsTerminal(),
+                        options.checksumRanges);
         printDifference(*comparison->difference, comparison->what, std::cout, options.everyRange);
         if (maps)
             printChangedMaps(*maps, std::cout, options.everyRange);

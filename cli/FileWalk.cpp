@@ -1,9 +1,8 @@
 #include "cli/FileWalk.h"
+#include "cli/NamePattern.h"
 #include "engine/IoError.h"
 
 #include <algorithm>
-#include <fnmatch.h>
-#include <sys/stat.h>
 
 namespace kvarnol::cli {
 
@@ -22,11 +21,6 @@ std::string sortKey(const FolderEntry& entry) {
 
 } // namespace
 
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 FileWalk::FileWalk(std::vector<std::string> arguments, WalkOptions options, FileSystem& files)
     : arguments_(std::move(arguments)), options_(std::move(options)), files_(files) {}
 
@@ -37,7 +31,7 @@ std::optional<WalkItem> FileWalk::next() {
         if (nextArgument_ == arguments_.size())
             return std::nullopt;
         const std::string& argument = arguments_[nextArgument_++];
-        if (!isFolder(argument))
+        if (!files_.isFolder(argument))
             return WalkItem{argument, std::nullopt};
         if (!options_.recursive)
             return WalkItem{argument, std::string(folderNotWalked)};
@@ -82,8 +76,7 @@ std::optional<WalkItem> FileWalk::enter(const std::string& folder) {
 }
 
 bool FileWalk::included(const std::string& name) const {
-    return !options_.include ||
-           ::fnmatch(options_.include->c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    return !options_.include || matchesNamePattern(*options_.include, name);
 }
 
 } // namespace kvarnol::cli

@@ -9,10 +9,6 @@
 
 namespace kvarnol::cli {
 
-// Whether an argument names a folder, or a link to one, as a shell user
-// expects.
-bool isFolder(const std::string& path);
-
 // The failure of a folder given where a file is wanted, without -r.
 constexpr std::string_view folderNotWalked = "is a folder (use -r to walk it)";
 

@@ -1,8 +1,6 @@
 #include "cli/ProgressLine.h"
+#include "cli/Platform.h"
 #include "cli/TerminalText.h"
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace kvarnol::cli {
 
@@ -14,25 +12,9 @@ constexpr auto quietStart = 500ms; // a batch done sooner shows no progress at a
 constexpr auto redrawInterval = 100ms;
 constexpr std::string_view eraseLine = "\r\033[K";
 
-std::size_t terminalWidth() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
-
-void writeToStandardError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written <= 0)
-            return; // progress is no output worth failing for
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
-ProgressLine::ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+ProgressLine::ProgressLine() : terminal_(standardErrorIsTerminal()), start_(Clock::now()) {}
 
 ProgressLine::~ProgressLine() {
     clear();
@@ -56,7 +38,7 @@ void ProgressLine::show(std::size_t done, const std::string& path) {
 void ProgressLine::clear() {
     if (!visible_)
         return;
-    writeToStandardError(eraseLine);
+    writeToStandardError(eraseLine); // progress is no output worth failing for
     visible_ = false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/Batch.h"
 #include "cli/Compare.h"
+#include "cli/Platform.h"
 #include "engine/ControlUnitType.h"
 
 #include <CLI/CLI.hpp>
@@ -350,9 +351,12 @@ ExitStatus run(const Options& options, const Given& given) {
 } // namespace
 
 int main(int argc, char** argv) {
+    prepareStandardStreams();
     CLI::App app{"Finds the identification string of engine control-unit files, the same way\n"
                  "as Kvarnol's panels do.",
                  "kvarnol-id"};
+    // Options begin with "-" on Windows too: "/work/a.bin" is a file.
+    app.allow_windows_style_options(false);
     Options options;
     const Given given = describeOptions(app, options);
     try {

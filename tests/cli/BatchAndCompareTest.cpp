@@ -2,6 +2,7 @@
 // folders, CSV, every type at once and the evidence of each identification.
 
 #include "Me7ImageBuilder.h"
+#include "PosixOnly.h"
 #include "RealFirmware.h"
 #include "TempFolder.h"
 #include "ToolFixtures.h"
@@ -471,6 +472,7 @@ TEST_F(KvarnolIdBeyondOneFile, CompareTellsTheRangesOfDifferingBytes) {
 // Folders and CSV
 
 TEST_F(KvarnolIdBeyondOneFile, WalksFoldersInPathOrderWithoutFollowingLinks) {
+    SKIP_UNLESS_POSIX("symbolic links, which Windows lets only administrators make");
     const std::string id = me7File({"0261 ME7.5 1037"});
     fs::create_directories(folder.path() / "top" / "a");
     folder.write("top/b.bin", id);
@@ -553,6 +555,7 @@ TEST_F(KvarnolIdBeyondOneFile, NumbersComeOncePerFileInEveryFormat) {
 }
 
 TEST_F(KvarnolIdBeyondOneFile, CsvQuotesFieldsAsRfc4180Says) {
+    SKIP_UNLESS_POSIX("a quotation mark in a file name");
     const std::string name = "unit,\"1\".bin";
     folder.write(name, me7File({"0261 ME7.5 1037", "0261,ME7.5"}));
     const ProgramRun result = run({"--csv", name});

@@ -1,3 +1,4 @@
+#include "PosixOnly.h"
 #include "TempFolder.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
@@ -250,6 +251,7 @@ TEST_F(KvarnolId, FileNameWithALeadingDashWorksAfterDoubleDash) {
 }
 
 TEST_F(KvarnolId, NonUtf8FileNameIsReplacedInJsonNotFatal) {
+    SKIP_UNLESS_POSIX("a file name that is no UTF-8 (Windows' names are UTF-16)");
     const std::string latin1Name = "\xE9t\xE9.bin"; // "été" in Latin-1, invalid UTF-8
     folder.write(latin1Name, fileWithMarker(typeCases[0]).bytes);
     const ProgramRun result = run({"--json", latin1Name, "missing-\xFF.bin"});
@@ -270,6 +272,7 @@ TEST_F(KvarnolId, VersionIsTheProjects) {
 
 // Output that is lost is a failure, told on standard error.
 TEST_F(KvarnolId, OutputThatCannotBeWrittenEndsWithStatusTwo) {
+    SKIP_UNLESS_POSIX("/dev/full");
     folder.write("edc.bin", fileWithMarker(typeCases[0]).bytes);
     for (const char* format : {"--json", "--csv", "--all"}) {
         const ProgramRun result = runProgram(
@@ -285,6 +288,7 @@ TEST_F(KvarnolId, OutputThatCannotBeWrittenEndsWithStatusTwo) {
 // A name that would clear the screen: escaped on a terminal as ls shows it,
 // as JSON escapes it in JSON, and kept as it is in CSV and in a pipe.
 TEST_F(KvarnolId, ControlCharactersInNamesAreEscapedOnATerminal) {
+    SKIP_UNLESS_POSIX("control characters in a file name, and a terminal of its own");
     const std::string name = "a\033[2Jb.bin";
     folder.write(name, fileWithMarker(typeCases[1]).bytes);
 

@@ -1,16 +1,27 @@
 #include "TempFolder.h"
 
 #include <fstream>
+#include <random>
 #include <stdexcept>
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
+// A name no other folder has: create_directory fails where one does, and
+// the next name is tried.
 TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kvarnol-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("kvarnol-" + std::to_string(names() % 1000000000));
+        std::error_code failed;
+        if (fs::create_directory(candidate, failed)) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, failed);
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
 }
 
 TempFolder::~TempFolder() {
