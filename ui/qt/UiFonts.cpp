@@ -1,5 +1,9 @@
 #include "ui/qt/UiFonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+
 namespace UiFonts {
 
 QFont sansSerif(int pixelHeight) {
@@ -7,6 +11,12 @@ QFont sansSerif(int pixelHeight) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
+}
+
+void addFontsOfTheProgram() {
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
 }
 
 } // namespace UiFonts

@@ -9,4 +9,9 @@ namespace UiFonts {
 inline constexpr int WindowFontPixels = 11;
 
 QFont sansSerif(int pixelHeight = WindowFontPixels);
+
+// Adds the fonts in the folder "fonts" beside the program, where there is
+// one: Windows has no DejaVu, so its Kvarnol carries the fonts itself. On
+// Linux they are the system's.
+void addFontsOfTheProgram();
 } // namespace UiFonts
