@@ -23,7 +23,7 @@ toolchain="$root/cmake/mingw-w64.cmake"
 with_tests=OFF
 [[ ${1:-} == --tests ]] && with_tests=ON
 
-log() { printf 'build-windows: %s\n' "$*" >&2; }
+log() { printf 'build-windows: %s %s\n' "$(date +%T)" "$*" >&2; }
 
 install_packages() {
     mapfile -t packages < <(grep -v -e '^#' -e '^[[:space:]]*$' "$root/scripts/windows-packages.txt")
