@@ -1,6 +1,6 @@
 # The Windows build: the window, kvarnol-id and the tests that run under
-# Wine. The Debian package, the manual pages, the desktop entry, the shell
-# completion and the benchmarks are Linux's.
+# Wine.
+enable_language(RC)
 
 # Console programs (kvarnol-id, the tests) carry the C++ and thread
 # runtimes inside, so that they run from any folder with no DLL beside

@@ -25,23 +25,6 @@ with_tests=OFF
 
 log() { printf 'build-windows: %s %s\n' "$(date +%T)" "$*" >&2; }
 
-install_packages() {
-    mapfile -t packages < <(grep -v -e '^#' -e '^[[:space:]]*$' "$root/scripts/windows-packages.txt")
-    local missing=() package
-    for package in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    ((${#missing[@]} == 0)) && return
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "The Windows build needs Debian packages that are not installed. Install them with:" >&2
-        echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
-        exit 1
-    fi
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
 # apt-get source needs the source lines of the archive the binary packages
 # come from; they are added beside the system's own, once.
 enable_source_packages() {
@@ -225,7 +208,7 @@ build_kvarnol() {
     cmake --build "$build" --parallel "$jobs" >&2
 }
 
-install_packages
+"$root/scripts/install-packages.sh" "$root/scripts/windows-packages.txt"
 enable_source_packages
 mkdir -p "$cache/src" "$cache/build"
 build_libdeflate

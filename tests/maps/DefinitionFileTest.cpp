@@ -56,6 +56,7 @@ TEST(DefinitionFile, RefusesWhatIsNoDefinitionAtOnceWithItsReason) {
     // Windows' devices answer to their names in every folder.
     cases.push_back({"NUL", "Not a regular file"});
     cases.push_back({folder.path("con.xdf"), "Not a regular file"});
+    cases.push_back({R"(\\.\pipe\kvarnol.xdf)", "Not a regular file"});
 #else
     const std::string pipe = folder.path("pipe.xdf");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
