@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <optional>
 #include <thread>
 
 #ifndef NOMINMAX
@@ -16,15 +17,26 @@ namespace kvarnol::cli {
 
 namespace {
 
-// A console, as opposed to a file or a pipe. The progress line's escape
-// sequences need the console to read them, which it is asked to here.
-bool isConsole(DWORD stream) {
-    const HANDLE handle = ::GetStdHandle(stream);
+// The mode of the console that `stream` writes to; nothing for a file or
+// a pipe.
+std::optional<DWORD> consoleMode(DWORD stream) {
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || ::GetConsoleMode(handle, &mode) == 0)
-        return false;
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (::GetConsoleMode(::GetStdHandle(stream), &mode) == 0)
+        return std::nullopt;
+    return mode;
+}
+
+// A console, as opposed to a file or a pipe, that reads the escape
+// sequences of the progress line: consoles of Windows 10 on do, once asked
+// to (prepareStandardStreams).
+bool isConsole(DWORD stream) {
+    const auto mode = consoleMode(stream);
+    return mode && (*mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+void readEscapeSequences(DWORD stream) {
+    if (const auto mode = consoleMode(stream))
+        ::SetConsoleMode(::GetStdHandle(stream), *mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 } // namespace
@@ -33,6 +45,8 @@ void prepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
+    readEscapeSequences(STD_OUTPUT_HANDLE);
+    readEscapeSequences(STD_ERROR_HANDLE);
 }
 
 bool standardOutputIsTerminal() {
