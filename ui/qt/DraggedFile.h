@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
@@ -8,8 +9,9 @@
 
 #include <optional>
 
-// The one local file that a drag brings: nothing when it brings several,
-// an address that is no local file, or anything that is no file.
+// The one local file that a drag brings, its path as the system writes it:
+// nothing when it brings several, an address that is no local file, or
+// anything that is no file.
 inline std::optional<QString> draggedFile(const QMimeData* dragged) {
     if (!dragged->hasUrls())
         return std::nullopt;
@@ -19,7 +21,7 @@ inline std::optional<QString> draggedFile(const QMimeData* dragged) {
     QString path = urls.front().toLocalFile();
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    return path;
+    return QDir::toNativeSeparators(path);
 }
 
 // A map definition (*.xdf in any letter case) is the window's, not a panel's.

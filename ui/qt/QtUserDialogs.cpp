@@ -2,9 +2,12 @@
 
 #include "ui/qt/CzechFileListModel.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
+// Paths are shown as the system writes them ("C:\Dílna\a.bin" on
+// Windows); Qt's dialog speaks in "/".
 std::optional<UserDialogs::FileChoice> QtUserDialogs::chooseFileToOpen(QWidget* owner,
                                                                        const FileRequest& request) {
     QFileDialog dialog(owner);
@@ -16,10 +19,11 @@ std::optional<UserDialogs::FileChoice> QtUserDialogs::chooseFileToOpen(QWidget* 
     dialog.setNameFilters(request.nameFilters);
     dialog.selectNameFilter(request.selectedFilter);
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(QDir::fromNativeSeparators(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FileChoice{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+    return FileChoice{QDir::toNativeSeparators(dialog.selectedFiles().constFirst()),
+                      dialog.selectedNameFilter()};
 }
 
 void QtUserDialogs::showMessage(QWidget* owner, const QString& caption, const QString& text) {
