@@ -8,6 +8,7 @@
 #include "ui/qt/ApplicationTitle.h"
 #include "ui/qt/ControlLayout.h"
 #include "ui/qt/DraggedFile.h"
+#include "ui/qt/EnginePath.h"
 #include "ui/qt/InputHold.h"
 #include "ui/qt/LinkLabel.h"
 #include "ui/qt/MakerAddresses.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -275,7 +275,7 @@ void MainWindow::openAndScan(Panel which) {
 // However the user picked the file, the open dialog offers it the next time.
 void MainWindow::scanPickedFile(Panel which, const QString& path) {
     openDialog_->remember(path);
-    startOperation([&] { model_->scan(which, QFile::encodeName(path).toStdString()); });
+    startOperation([&] { model_->scan(which, enginePath(path)); });
 }
 
 void MainWindow::openFiles(const QString& original, const std::optional<QString>& tuned,
@@ -284,7 +284,7 @@ void MainWindow::openFiles(const QString& original, const std::optional<QString>
     openDialog_->remember(original);
     std::optional<std::string> tunedFile;
     if (tuned)
-        tunedFile = QFile::encodeName(*tuned).toStdString();
+        tunedFile = enginePath(*tuned);
     // On the window's thread: the open dialog offers the tuned file next
     // once it was scanned.
     const auto whenOpened = [this, tuned, opened](const OpenedFiles& result) {
@@ -294,18 +294,17 @@ void MainWindow::openFiles(const QString& original, const std::optional<QString>
             opened(result);
     };
     startOperation([&] {
-        model_->openFiles(QFile::encodeName(original).toStdString(), tunedFile,
-                          [this, whenOpened](const OpenedFiles& result) {
-                              QMetaObject::invokeMethod(
-                                  this, [whenOpened, result] { whenOpened(result); },
-                                  Qt::QueuedConnection);
-                          });
+        model_->openFiles(
+            enginePath(original), tunedFile, [this, whenOpened](const OpenedFiles& result) {
+                QMetaObject::invokeMethod(
+                    this, [whenOpened, result] { whenOpened(result); }, Qt::QueuedConnection);
+            });
     });
 }
 
 void MainWindow::chooseDefinition(const QString& path) {
     definitionDialog_->remember(path);
-    startOperation([&] { model_->chooseDefinition(QFile::encodeName(path).toStdString()); });
+    startOperation([&] { model_->chooseDefinition(enginePath(path)); });
 }
 
 namespace {
