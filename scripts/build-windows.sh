@@ -55,7 +55,7 @@ EOF
 # The source of Debian's package `$1`, unpacked with Debian's patches into
 # $cache/src/PACKAGE-VERSION; prints that folder. The newest version that
 # the archive still serves is taken: a mirror may list a version whose files
-# it no longer has.
+# it does not have (that version is not asked for again).
 unpacked_source() {
     local package=$1 version folder
     for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); do
@@ -64,6 +64,7 @@ unpacked_source() {
             echo "$folder"
             return
         fi
+        [[ -f $folder.unserved ]] && continue
         local download="$cache/src/download-$package"
         rm -rf "$download" "$folder"
         mkdir -p "$download"
@@ -76,6 +77,7 @@ unpacked_source() {
         fi
         log "$package $version is not served, trying an older version"
         rm -rf "$download"
+        touch "$folder.unserved"
     done
     log "no source of $package could be fetched"
     exit 1

@@ -26,6 +26,11 @@ pixels_of() {
         -format %c histogram:info:- | awk '/#FFFFFF/ { sub(":", "", $1); print $1 }'
 }
 
+# Wine's desktop is started by the first program of a Wine session, on the
+# display it finds then: a session begun without one (by the tests before)
+# would show no window. This one begins afresh, on the virtual display.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wine "$package/kvarnol.exe" "$me7/8D0907551M-0002.bin" "$me7/8D0907551M-0002-map-5120.bin" &
 window=$!
 # Wine's first start of a window takes a while: the screen is looked at
