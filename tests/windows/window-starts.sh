@@ -33,6 +33,7 @@ wineserver -k 2>/dev/null || true
 wineserver -w
 wine "$package/kvarnol.exe" "$me7/8D0907551M-0002.bin" "$me7/8D0907551M-0002-map-5120.bin" &
 window=$!
+disown "$window" # its end, by wineserver -k below, is no news
 # Wine's first start of a window takes a while: the screen is looked at
 # every few seconds, for a minute at most.
 shown=false
@@ -51,6 +52,6 @@ for _ in $(seq 20); do
     fi
 done
 wineserver -k
-wait "$window" 2>/dev/null || true
+while kill -0 "$window" 2>/dev/null; do sleep 0.1; done
 echo "window-starts: ${red:-0} red and ${blue:-0} blue pixels, screenshot $screenshot"
 $shown
