@@ -178,7 +178,7 @@ build_qt() {
     local source
     source="$(unpacked_source qt6-base)"
     built qt "$source" && return
-    log "Qt (about 20 minutes on 2 cores)"
+    log "Qt (about 35 minutes on 2 cores)"
     rm -rf "$cache/build/qt" "$cache/qt"
     cmake -G Ninja -S "$source" -B "$cache/build/qt" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
