@@ -12,6 +12,10 @@
 #
 #   scripts/build-windows.sh            the programs, the zip and the installer
 #   scripts/build-windows.sh --tests    the same and the tests for Windows
+#   scripts/build-windows.sh --fetch    only the Debian packages and sources
+#                                       (what needs apt and the network)
+#   scripts/build-windows.sh --libraries  only those and the libraries and Qt
+#                                       in the cache
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +25,17 @@ jobs="$(nproc)"
 triplet=x86_64-w64-mingw32
 toolchain="$root/cmake/mingw-w64.cmake"
 with_tests=OFF
-[[ ${1:-} == --tests ]] && with_tests=ON
+stop_after=
+case "${1:-}" in
+--tests) with_tests=ON ;;
+--fetch) stop_after=sources ;;
+--libraries) stop_after=libraries ;;
+"") ;;
+*)
+    echo "usage: build-windows.sh [--tests | --fetch | --libraries]" >&2
+    exit 2
+    ;;
+esac
 
 log() { printf 'build-windows: %s %s\n' "$(date +%T)" "$*" >&2; }
 
@@ -177,27 +191,31 @@ copy_header_libraries() {
 build_qt() {
     local source
     source="$(unpacked_source qt6-base)"
-    built qt "$source" && return
+    local options=(
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+        -DFEATURE_testlib=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF
+        -DFEATURE_vulkan=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF
+        -DFEATURE_icu=OFF -DFEATURE_freetype=OFF
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+        -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF
+    )
+    # The stamp names the options too: other options, another Qt.
+    local made_from="$source ${options[*]}"
+    built qt "$made_from" && return
     log "Qt (about 35 minutes on 2 cores)"
     rm -rf "$cache/build/qt" "$cache/qt"
     cmake -G Ninja -S "$source" -B "$cache/build/qt" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$cache/qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_testlib=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
-        -DFEATURE_vulkan=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_tabletevent=OFF \
-        -DFEATURE_icu=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_doubleconversion=OFF >&2
+        "${options[@]}" >&2
     cmake --build "$cache/build/qt" --parallel "$jobs" >&2
     cmake --install "$cache/build/qt" >&2
     install -D -m 644 "$source/debian/copyright" "$cache/qt/licences/qt.txt"
     install -D -m 644 "$source/LICENSES/LGPL-3.0-only.txt" "$cache/qt/licences/qt-lgpl-3.0.txt"
     rm -rf "$cache/build/qt"
-    mark_built qt "$source"
+    mark_built qt "$made_from"
 }
 
 build_kvarnol() {
@@ -213,6 +231,10 @@ build_kvarnol() {
 "$root/scripts/install-packages.sh" "$root/scripts/windows-packages.txt"
 enable_source_packages
 mkdir -p "$cache/src" "$cache/build"
+for package in libdeflate pugixml muparser openssl qt6-base; do
+    unpacked_source "$package" >/dev/null
+done
+[[ $stop_after == sources ]] && exit 0
 build_libdeflate
 build_pugixml
 build_muparser
@@ -220,5 +242,6 @@ build_openssl
 build_googletest
 copy_header_libraries
 build_qt
+[[ $stop_after == libraries ]] && exit 0
 build_kvarnol
 "$root/packaging/windows/make-packages.sh" "$build" "$cache/qt" "$deps/licences" "$root/dist"
