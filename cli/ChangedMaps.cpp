@@ -140,7 +140,54 @@ nlohmann::ordered_json toJson(const maps::ItemChange& change, bool everyCell) {
     return item;
 }
 
+std::string_view misfitId(Misfit::Kind kind) {
+    switch (kind) {
+    case Misfit::Kind::RegionSize:
+        return "region-size";
+    case Misfit::Kind::NamedNumber:
+        return "named-number";
+    case Misfit::Kind::ItemsOutsideFiles:
+        return "items-outside-files";
+    case Misfit::Kind::BytesOutsideItems:
+        return "bytes-outside-items";
+    case Misfit::Kind::ValuesOutOfRange:
+        return "values-out-of-range";
+    case Misfit::Kind::AxesDecreasing:
+        return "axes-decreasing";
+    }
+    return "";
+}
+
+void printMisfits(const std::vector<Misfit>& misfits, std::ostream& out) {
+    if (misfits.empty())
+        return;
+    out << "Warning: the definition does not seem to belong to these files: ";
+    for (std::size_t i = 0; i < misfits.size(); ++i)
+        out << (i == 0 ? "" : "; ") << misfitText(misfits[i]);
+    out << ".\n";
+}
+
 } // namespace
+
+std::string misfitText(const Misfit& misfit) {
+    const std::string count = std::to_string(misfit.count);
+    const std::string of = std::to_string(misfit.of);
+    switch (misfit.kind) {
+    case Misfit::Kind::RegionSize:
+        return "its region is " + count + " bytes, the files " + of;
+    case Misfit::Kind::NamedNumber:
+        return "it names " + misfit.named + ", the files carry " + misfit.carried;
+    case Misfit::Kind::ItemsOutsideFiles:
+        return count + " of its " + of + " items lie outside the files";
+    case Misfit::Kind::BytesOutsideItems:
+        return count + " of " + of + " differing bytes lie in none of its items";
+    case Misfit::Kind::ValuesOutOfRange:
+        return count + " of " + of + " changed items leave the range it gives them";
+    case Misfit::Kind::AxesDecreasing:
+        return "the axes of " + count + " of " + of + " changed tables fall";
+    }
+    return {};
+}
 
 std::optional<ChangedMaps> readDefinition(FileSystem& files, const std::string& path,
                                           std::ostream& errors) {
@@ -156,6 +203,7 @@ void printChangedMaps(const ChangedMaps& maps, std::ostream& out, bool everyRang
     if (!maps.changes)
         return;
     const maps::MapChanges& changes = *maps.changes;
+    printMisfits(maps.misfits, out);
     out << "Changed maps (" << maps.definitionPath << "): " << changes.items.size() << " of "
         << changes.itemCount << '\n';
     for (const maps::ItemChange& change : changes.items) {
@@ -175,6 +223,11 @@ void writeJson(const ChangedMaps& maps, std::ostream& out) {
     const maps::MapChanges& changes = *maps.changes;
     nlohmann::ordered_json head;
     head["definition"] = maps.definitionPath;
+    head["definition_fits"] = maps.misfits.empty();
+    auto misfits = nlohmann::ordered_json::array();
+    for (const Misfit& misfit : maps.misfits)
+        misfits.push_back({{"kind", misfitId(misfit.kind)}, {"reason", misfitText(misfit)}});
+    head["misfits"] = std::move(misfits);
     std::string opening = jsonLine(head);
     opening.pop_back(); // the object goes on
     out << opening << ",\"items\":[";

@@ -266,6 +266,7 @@ bool takeMaps(ChangedMaps& maps, MapsOfPair& ofPair, std::ostream& errors) {
     }
     maps.changes = std::move(ofPair.changes);
     maps.uncoveredWhat = std::move(ofPair.uncoveredWhat);
+    maps.misfits = std::move(ofPair.misfits);
     return true;
 }
 

@@ -170,15 +170,22 @@ constexpr const char* outputHelp = R"help(Output:
   only the tuned file's checksums fail; "differences" is null when a file
   could not be read.
   With --maps DEFINITION.xdf, a map definition in XDF of the files'
-  software, then "Changed maps (DEFINITION.xdf): N of M" and a line for each
-  item of the definition whose values differ: its title, its kind (table,
-  constant or flag), how many of its cells changed ("12 of 256 cells"),
+  software, then, where it plainly does not belong to the files, "Warning:
+  the definition does not seem to belong to these files: " and why (its
+  region is not the files' size, it names another part or software
+  number, most of its items lie outside the files or most differing bytes
+  in none of its items, nearly every changed item leaves its range or has
+  a falling axis); then "Changed maps (DEFINITION.xdf): N of M" and a
+  line for each item of the definition whose values differ: its title, its
+  kind (table, constant or flag), how many of its cells changed ("12 of
+  256 cells"),
   the largest change "before → after" with its unit and the axes that
   changed (with --cells or --ranges every changed cell under it); then
   "Items not placed in these files: N" and a line for each, its title and
   why; then "Differing bytes that no map covers: N in M ranges" and those
   ranges, each with what it is where known, as above. With --json,
-  "maps": {"definition": PATH, "items": [{"title", "category", "kind",
+  "maps": {"definition": PATH, "definition_fits": true|false, "misfits":
+  [{"kind", "reason"}], "items": [{"title", "category", "kind",
   "first", "last", "rows", "columns", "cells", "cells_changed",
   "axes_changed"}], "not_placed": N, "not_placed_items": [{"title",
   "reason"}], "unnamed": [{"first", "last", "what"}]}, with --cells each

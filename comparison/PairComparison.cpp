@@ -18,10 +18,11 @@ IdentityVerdict verdictOf(const FirmwareFacts& original, const FirmwareFacts& tu
 MapsOfPair mapsOf(const maps::MapDefinition& definition, maps::MapComparison keep,
                   std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned,
                   std::span<const KnownPlace> originalPlaces,
-                  std::span<const KnownPlace> tunedPlaces) {
+                  std::span<const KnownPlace> tunedPlaces, const ComparedPair& pair) {
     MapsOfPair maps;
     maps.changes = maps::compareMaps(definition, original, tuned, keep);
     maps.uncoveredWhat = whatDiffers(maps.changes->uncovered, originalPlaces, tunedPlaces);
+    maps.misfits = misfitsOf(definition, *maps.changes, maps.uncoveredWhat, pair);
     return maps;
 }
 
@@ -73,7 +74,11 @@ PairComparison comparisonOf(const FirmwareFacts& originalFacts, const FirmwareFa
         return pair;
     try {
         const auto [original, tuned] = wholeBytes();
-        pair.maps = mapsOf(*definition, keep, original, tuned, originalPlaces, tunedPlaces);
+        const ComparedPair compared{pair.difference->originalSize, pair.difference->tunedSize,
+                                    pair.difference->differingBytes, originalFacts.numbers,
+                                    tunedFacts.numbers};
+        pair.maps =
+            mapsOf(*definition, keep, original, tuned, originalPlaces, tunedPlaces, compared);
     } catch (const IoError& error) {
         pair.maps = failedMaps(error);
     }

@@ -5,6 +5,7 @@
 // show of the pair, free of words. Beside the tests and the fuzzers,
 // nothing else compares files, identities or maps.
 
+#include "comparison/DefinitionFit.h"
 #include "comparison/FirmwareFacts.h"
 #include "comparison/KeptFile.h"
 #include "engine/ControlUnitType.h"
@@ -37,6 +38,9 @@ struct MapsOfPair {
     // What each of the changes' uncovered ranges is, where either file's
     // reading knows it.
     std::vector<std::optional<PlaceKind>> uncoveredWhat;
+    // The signs that the definition does not belong to the files; none
+    // where it may.
+    std::vector<Misfit> misfits;
     // Why the maps were not compared: a file that could not be read for
     // them, or one too large to hold.
     std::optional<IoError> failure;

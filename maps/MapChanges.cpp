@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace kvarnol::maps {
 
@@ -66,8 +67,11 @@ private:
             compareAxes(item, change);
         if (rangeDiffers(original_, tuned_, *placement.range))
             compareCells(item, change);
-        if (change.cellsChanged > 0 || !change.axesChanged.empty())
-            result_.items.push_back(std::move(change));
+        if (change.cellsChanged == 0 && change.axesChanged.empty())
+            return;
+        if (item.kind == ItemKind::Table)
+            change.axisDecreases = anyDecreases(tunedAxesOf(item));
+        result_.items.push_back(std::move(change));
     }
 
     // The cells whose bytes differ (for a flag, whose flag differs: its
@@ -101,6 +105,9 @@ private:
                 const double is = valueAt(after);
                 if (flag && was == is)
                     continue;
+                if (physical && !flag && item.range)
+                    change.outsideRange =
+                        change.outsideRange || !item.range->holds(was) || !item.range->holds(is);
                 if (!axes)
                     axes = tunedAxesOf(item);
                 addCellChange({row + 1, column + 1, axisValueAt(axes->x, column),
@@ -122,6 +129,14 @@ private:
             return {};
         return {readAxisValues(tables_, item.x(), tuned_, scalings_),
                 readAxisValues(tables_, item.y(), tuned_, scalings_)};
+    }
+
+    static bool anyDecreases(const AxisValues& axes) {
+        const auto decreases = [](const std::vector<double>& values) {
+            return std::adjacent_find(values.begin(), values.end(), std::greater<>()) !=
+                   values.end();
+        };
+        return decreases(axes.x) || decreases(axes.y);
     }
 
     void addCellChange(const CellChange& cell, ItemChange& change) const {

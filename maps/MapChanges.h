@@ -46,6 +46,13 @@ struct ItemChange {
     std::vector<std::string> axesChanged;
     // Why the changes carry stored numbers instead of physical values.
     std::string valuesUnavailable;
+    // A changed cell's physical value in the tuned file lies outside the
+    // item's range (MapItem::range). The original's may: a tuner fills
+    // bytes that held no item before (a patch).
+    bool outsideRange = false;
+    // A value of the table's axes in the tuned file is lower than the one
+    // before it.
+    bool axisDecreases = false;
 };
 
 // An item that cannot be placed in the files, and why.

@@ -63,6 +63,14 @@ struct TableAxes {
     Axis y;
 };
 
+// The values an item is meant to hold, as the definition gives them.
+struct ValueRange {
+    double minimum = 0;
+    double maximum = 0;
+
+    bool holds(double value) const { return value >= minimum && value <= maximum; }
+};
+
 struct MapItem {
     ItemKind kind = ItemKind::Table;
     std::string title;
@@ -74,6 +82,8 @@ struct MapItem {
     std::string equation = "X";
     std::string units;
     int decimals = 0;
+    // The range of its physical values, where the definition gives one.
+    std::optional<ValueRange> range;
     // A flag: the bits of its stored number that are the flag.
     std::uint32_t mask = 0;
     // A table's axes, held apart from the item: most items of a definition
@@ -88,6 +98,9 @@ struct MapItem {
 
 struct MapDefinition {
     std::string title;
+    std::string description;
+    // The size of the file the definition describes, where it says.
+    std::optional<std::int64_t> regionSize;
     std::vector<MapItem> items;
 };
 

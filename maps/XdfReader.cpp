@@ -5,9 +5,12 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace kvarnol::maps {
@@ -186,6 +189,8 @@ enum class Tag {
     IndexCount,
     EmbedInfo,
     Mask,
+    Minimum,
+    Maximum,
     Label
 };
 
@@ -217,7 +222,9 @@ Tag tagOf(const char* name) {
     case 't':
         return tagIf(name, "title", Tag::Title);
     case 'm':
-        return tagIf(name, "mask", Tag::Mask);
+        if (name[1] == 'i')
+            return tagIf(name, "min", Tag::Minimum);
+        return name[2] == 's' ? tagIf(name, "mask", Tag::Mask) : tagIf(name, "max", Tag::Maximum);
     default:
         return Tag::Other;
     }
@@ -229,7 +236,7 @@ Tag tagOf(const char* name) {
 // element of its name, the axes the first XDFAXIS of their id.
 struct Children {
     pugi::xml_node title, description, category, data, math, units, decimals, indexCount, embedInfo,
-        mask, label, x, y, z;
+        mask, minimum, maximum, label, x, y, z;
 
     explicit Children(pugi::xml_node node) {
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
@@ -275,6 +282,10 @@ private:
             return embedInfo;
         case Tag::Mask:
             return mask;
+        case Tag::Minimum:
+            return minimum;
+        case Tag::Maximum:
+            return maximum;
         default:
             return label;
         }
@@ -535,6 +546,27 @@ void readCommon(pugi::xml_node node, const Children& children, ItemKind kind, co
     item.uniqueId = numbers.read<std::uint32_t>(node.attribute("uniqueid"));
 }
 
+// A decimal number ("-40.500000"), nothing else around it but blanks.
+std::optional<double> parseDecimal(std::string_view text) {
+    text = trimmed(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The range of values that the definition gives an item, where it gives
+// both ends as numbers and the lower one first. A range is the editor's
+// aid, no part of where the cells lie: one written wrongly is no fault of
+// the item's, only no range.
+void readRange(const Children& children, MapItem& item) {
+    const auto minimum = parseDecimal(children.minimum.text().get());
+    const auto maximum = parseDecimal(children.maximum.text().get());
+    if (minimum && maximum && *minimum <= *maximum)
+        item.range = ValueRange{*minimum, *maximum};
+}
+
 void readTable(pugi::xml_node node, const Header& header, MapItem& item, NumberFields& numbers) {
     const Children children(node);
     readCommon(node, children, ItemKind::Table, header, item, numbers);
@@ -543,6 +575,7 @@ void readTable(pugi::xml_node node, const Header& header, MapItem& item, NumberF
     item.equation = equationOf(z);
     item.units = textOf(z.units);
     item.decimals = numbers.read<int>(z.decimals).value_or(0);
+    readRange(z, item);
     item.axes = std::make_shared<const TableAxes>(
         TableAxes{readAxis(children.x, header, item.cells.columns, numbers),
                   readAxis(children.y, header, item.cells.rows, numbers)});
@@ -559,6 +592,7 @@ void readSingleCell(pugi::xml_node node, ItemKind kind, const Header& header, Ma
     item.equation = equationOf(children);
     item.units = textOf(children.units);
     item.decimals = numbers.read<int>(children.decimals).value_or(0);
+    readRange(children, item);
     item.mask = numbers.read<std::uint32_t>(children.mask).value_or(0);
     if (kind == ItemKind::Flag && item.mask == 0 && item.cells.problem.empty())
         item.cells.problem = "no mask";
@@ -669,6 +703,15 @@ pugi::xml_node freedAfterReading(pugi::xml_node root, pugi::xml_node node,
 // never held whole at once: for a definition of many small items, whose
 // items take more memory than their text, the tree held whole would be
 // the larger part of the peak.
+// The size of the file that the definition's region describes, where it
+// says. A size written wrongly is no fault of any item's.
+std::optional<std::int64_t> regionSizeOf(pugi::xml_node header) {
+    const auto size = parseNumber(header.child("REGION").attribute("size").value());
+    if (!size || *size <= 0)
+        return std::nullopt;
+    return size;
+}
+
 MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text) {
     const pugi::xml_node root = document.child("XDFFORMAT");
     if (!root)
@@ -678,6 +721,8 @@ MapDefinition definitionOf(const pugi::xml_document& document, TextBuffer& text)
 
     MapDefinition definition;
     definition.title = childText(headerNode, "deftitle");
+    definition.description = childText(headerNode, "description");
+    definition.regionSize = regionSizeOf(headerNode);
     definition.items.reserve(itemCount(root));
     const char* lastTrimmedAt = text.data();
     for (pugi::xml_node node = root.first_child(); node;) {

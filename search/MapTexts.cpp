@@ -77,15 +77,38 @@ std::string outsideText(const maps::MapChanges& changes,
     return text;
 }
 
-// Most items outside the files: the definition is of another software.
-std::string fitNote(const maps::MapChanges& changes) {
+// Items outside the files that say nothing against the definition: a
+// few of a large one.
+std::string outsideItemsRemark(const maps::MapChanges& changes, std::span<const Misfit> misfits) {
     const auto notPlaced = std::ssize(changes.notPlaced);
-    if (notPlaced == 0)
+    const bool saidAsMisfit = std::ranges::any_of(misfits, [](const Misfit& misfit) {
+        return misfit.kind == Misfit::Kind::ItemsOutsideFiles;
+    });
+    if (notPlaced == 0 || saidAsMisfit)
         return {};
-    const std::string count = std::to_string(notPlaced) + " z " + std::to_string(changes.itemCount);
-    if (notPlaced * 2 > changes.itemCount)
-        return "Definice k souborům nepatří: " + count + " položek leží mimo ně.";
-    return "Mimo soubory leží " + count + " položek definice.";
+    return "Mimo soubory leží " + std::to_string(notPlaced) + " z " +
+           std::to_string(changes.itemCount) + " položek definice.";
+}
+
+std::string misfitReason(const Misfit& misfit) {
+    const std::string count = std::to_string(misfit.count);
+    const std::string of = std::to_string(misfit.of);
+    switch (misfit.kind) {
+    case Misfit::Kind::RegionSize:
+        return "popisuje soubor o " + byteCount(misfit.count) + ", soubory mají " +
+               byteCount(misfit.of);
+    case Misfit::Kind::NamedNumber:
+        return "uvádí " + misfit.named + ", soubory nesou " + misfit.carried;
+    case Misfit::Kind::ItemsOutsideFiles:
+        return count + " z " + of + " položek leží mimo soubory";
+    case Misfit::Kind::BytesOutsideItems:
+        return count + " z " + of + " rozdílných bajtů neleží v žádné její položce";
+    case Misfit::Kind::ValuesOutOfRange:
+        return "hodnoty " + count + " z " + of + " změněných položek jsou mimo jejich rozsah";
+    case Misfit::Kind::AxesDecreasing:
+        return "osy " + count + " z " + of + " změněných tabulek nejsou rostoucí";
+    }
+    return {};
 }
 
 // An axis's values as texts: its values in the file, its labels, or the
@@ -130,7 +153,9 @@ MapsView noDefinitionChosen() {
     return {.summary = "Definice map: žádná – vyberte soubor XDF",
             .changed = {},
             .outside = {},
-            .note = {}};
+            .misfit = {},
+            .note = {},
+            .remark = {}};
 }
 
 MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition) {
@@ -138,11 +163,23 @@ MapsView definitionChosen(const std::string& name, const maps::MapDefinition& de
                        " položek)",
             .changed = {},
             .outside = {},
-            .note = {}};
+            .misfit = {},
+            .note = {},
+            .remark = {}};
+}
+
+std::string misfitText(std::span<const Misfit> misfits) {
+    if (misfits.empty())
+        return {};
+    std::string text = "Definice k souborům zřejmě nepatří: ";
+    for (std::size_t i = 0; i < misfits.size(); ++i)
+        text += (i == 0 ? "" : "; ") + misfitReason(misfits[i]);
+    return text + ".";
 }
 
 MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
-                       std::span<const std::optional<PlaceKind>> what) {
+                       std::span<const std::optional<PlaceKind>> what,
+                       std::span<const Misfit> misfits) {
     MapsView view;
     view.summary = changes.items.empty()
                        ? std::string("Změněné mapy: žádné")
@@ -151,7 +188,8 @@ MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
     for (const maps::ItemChange& change : changes.items)
         view.changed.push_back(rowOf(change));
     view.outside = outsideText(changes, what);
-    view.note = fitNote(changes);
+    view.misfit = misfitText(misfits);
+    view.remark = outsideItemsRemark(changes, misfits);
     return view;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparison/DefinitionFit.h"
 #include "engine/KnownPlaces.h"
 #include "maps/MapChanges.h"
 #include "maps/MapDefinition.h"
@@ -26,11 +27,16 @@ MapsView noDefinitionChosen();
 // A definition chosen before both files were compared.
 MapsView definitionChosen(const std::string& name, const maps::MapDefinition& definition);
 
-// The maps two files differ in, and their differing bytes that no map
-// covers by what they are (`what`, one for each of the changes' uncovered
-// ranges).
+// "Definice k souborům zřejmě nepatří: " and the signs that the
+// definition does not belong to the files; empty without any.
+std::string misfitText(std::span<const Misfit> misfits);
+
+// The maps two files differ in, their differing bytes that no map covers
+// by what they are (`what`, one for each of the changes' uncovered
+// ranges), and the signs that the definition does not belong to them.
 MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
-                       std::span<const std::optional<PlaceKind>> what);
+                       std::span<const std::optional<PlaceKind>> what,
+                       std::span<const Misfit> misfits);
 
 // A changed map's grid, of the tuned file's values and the original's.
 MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange& change,

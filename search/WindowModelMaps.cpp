@@ -52,7 +52,8 @@ void WindowModel::showComparedMaps(const PairComparison& pair) {
         maps.note = "Mapy nelze porovnat: " + errorBoxText(*pair.maps->failure);
     } else {
         state_.mapChanges = pair.maps->changes;
-        maps = changedMapsOf(state_.definitionName, *state_.mapChanges, pair.maps->uncoveredWhat);
+        maps = changedMapsOf(state_.definitionName, *state_.mapChanges, pair.maps->uncoveredWhat,
+                             pair.maps->misfits);
     }
     show([&](WindowView& view) { view.strip.maps = std::move(maps); });
 }

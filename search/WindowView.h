@@ -98,8 +98,14 @@ struct MapsView {
     // The differing bytes that no map covers, by what they are:
     // "Mimo mapy: kontrolní součty: 22 bajtů".
     std::string outside;
-    // That the definition does not fit the files.
+    // That the definition plainly does not belong to the files, and why:
+    // "Definice k souborům zřejmě nepatří: …", a caution.
+    std::string misfit;
+    // That the maps could not be compared, and why: a failure.
     std::string note;
+    // What changes nothing of the comparison: a few items of the definition
+    // outside the files.
+    std::string remark;
 };
 
 // One cell of a map's grid: the tuned file's value, the original's where

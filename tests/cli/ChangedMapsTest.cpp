@@ -90,6 +90,8 @@ TEST(KvarnolIdMaps, GivesTheChangesInJsonAndEveryCellWithCells) {
     ASSERT_EQ(json.size(), 1u);
     const auto& maps = json[0]["maps"];
     EXPECT_EQ(maps["definition"], files.xdf);
+    EXPECT_EQ(maps["definition_fits"], true);
+    EXPECT_EQ(maps["misfits"], nlohmann::json::array());
     EXPECT_EQ(maps["not_placed"], 0);
     EXPECT_EQ(maps["not_placed_items"], nlohmann::json::array());
     ASSERT_EQ(maps["items"].size(), 2u);
@@ -188,6 +190,31 @@ TEST(KvarnolIdMapsOnRealFiles, TheBytesNoMapCoversOfACorrectedMe7FileAreItsCheck
         bytes += range["last"].get<std::int64_t>() - range["first"].get<std::int64_t>() + 1;
     }
     EXPECT_EQ(bytes, 22);
+}
+
+// The gearbox's definition over an ME7 pair: its changes ("0 of 828")
+// would read as an answer; that it does not belong is said first.
+TEST(KvarnolIdMapsOnRealFiles, ADefinitionOfAnotherUnitIsSaidNotToBelong) {
+    REAL_FIRMWARE_OR_SKIP(folder, ".");
+    const std::vector<std::string> arguments = {
+        "--compare", "--maps", (folder / "gearbox/GS20.xdf").string(),
+        (folder / "me7/8D0907551M-0002.bin").string(),
+        (folder / "me7/8D0907551M-0002-map-5120.bin").string()};
+    const ProgramRun run = runKvarnolId(arguments);
+    EXPECT_NE(run.out.find("Warning: the definition does not seem to belong to these files: its "
+                           "region is 65536 bytes, the files 1048576; 398 of 398 differing bytes "
+                           "lie in none of its items.\nChanged maps ("),
+              std::string::npos)
+        << run.out;
+
+    std::vector<std::string> json = arguments;
+    json.insert(json.begin(), "--json");
+    const auto maps = jsonLines(runKvarnolId(json).out).at(0)["maps"];
+    EXPECT_EQ(maps["definition_fits"], false);
+    ASSERT_EQ(maps["misfits"].size(), 2u);
+    EXPECT_EQ(maps["misfits"][0]["kind"], "region-size");
+    EXPECT_EQ(maps["misfits"][1]["kind"], "bytes-outside-items");
+    EXPECT_EQ(maps["misfits"][1]["reason"], "398 of 398 differing bytes lie in none of its items");
 }
 
 } // namespace

@@ -111,6 +111,35 @@ TEST(XdfReader, DecodesCellsAsStoredAndScaled) {
             << c.data << " " << c.equation;
 }
 
+// A region's size and the ranges of the items' values, which tell whether
+// a definition belongs to the files; a range written wrongly is none, and
+// no fault of the item's.
+TEST(XdfReader, ReadsTheRegionsSizeAndEachItemsRangeOfValues) {
+    const auto constant = [](const std::string& title, const std::string& range) {
+        return xdf::constant(title, "mmedaddress=\"0x0\"", "X", range);
+    };
+    const MapDefinition definition = readXdf(xdf::definition(
+        constant("Both", "<min>-40.5</min><max>215.000000</max>") +
+            constant("Reversed", "<min>10</min><max>5</max>") +
+            constant("Written wrongly", "<min>zero</min><max>255</max>") +
+            constant("Only one end", "<max>255</max>") +
+            xdf::table("Table", "<EMBEDDEDDATA mmedaddress=\"0x4\" mmedcolcount=\"2\" />"
+                                "<min>0</min><max>1.5</max>"),
+        "<REGION type=\"0xFFFFFFFF\" startaddress=\"0x0\" size=\"0x10000\" />"));
+    EXPECT_EQ(definition.regionSize, 0x10000);
+    ASSERT_EQ(definition.items.size(), 5u);
+    ASSERT_TRUE(definition.items[0].range);
+    EXPECT_EQ(definition.items[0].range->minimum, -40.5);
+    EXPECT_EQ(definition.items[0].range->maximum, 215.0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(definition.items[i].range) << definition.items[i].title;
+        EXPECT_EQ(definition.items[i].cells.problem, "") << definition.items[i].title;
+    }
+    ASSERT_TRUE(definition.items[4].range);
+    EXPECT_EQ(definition.items[4].range->maximum, 1.5);
+    EXPECT_FALSE(readXdf(xdf::definition("")).regionSize);
+}
+
 TEST(XdfReader, AppliesTheHeadersDefaultsAndBaseOffset) {
     const std::vector<std::uint8_t> file = {0, 0, 0x34, 0x12, 0, 0};
     const std::string item = xdf::constant("c", "mmedaddress=\"0x12\"");

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "RealFirmware.h"
+#include "search/MapTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +141,28 @@ TEST(WindowModelMaps, ADefinitionOfAnotherSoftwareIsSaidNotToFit) {
     Compared run;
     run.chooseDefinition(run.definition);
     run.scanBoth(std::string(16, '\x01'), std::string(16, '\x02'));
-    EXPECT_EQ(run.view().strip.maps.note,
-              "Definice k souborům nepatří: 2 z 2 položek leží mimo ně.");
+    EXPECT_EQ(run.view().strip.maps.misfit,
+              "Definice k souborům zřejmě nepatří: 2 z 2 položek leží mimo soubory; 16 z 16 "
+              "rozdílných bajtů neleží v žádné její položce.");
+    EXPECT_EQ(run.view().strip.maps.note, "");
+    EXPECT_EQ(run.view().strip.maps.remark, "");
     EXPECT_EQ(run.view().strip.maps.outside, "Mimo mapy: neznámé: 16 bajtů");
+}
+
+TEST(WindowModelMaps, EachSignOfADefinitionOfOtherFilesIsSaid) {
+    using Kind = kvarnol::Misfit::Kind;
+    const std::vector<kvarnol::Misfit> misfits = {
+        {.kind = Kind::RegionSize, .count = 65536, .of = 1048576},
+        {.kind = Kind::NamedNumber, .named = "8D0907551M", .carried = "8S0907404L"},
+        {.kind = Kind::ValuesOutOfRange, .count = 11, .of = 12},
+        {.kind = Kind::AxesDecreasing, .count = 3, .of = 4},
+    };
+    EXPECT_EQ(kvarnol::misfitText(misfits),
+              "Definice k souborům zřejmě nepatří: popisuje soubor o 65536 bajtů, soubory mají "
+              "1048576 bajtů; uvádí 8D0907551M, soubory nesou 8S0907404L; hodnoty 11 z 12 "
+              "změněných položek jsou mimo jejich rozsah; osy 3 z 4 změněných tabulek nejsou "
+              "rostoucí.");
+    EXPECT_EQ(kvarnol::misfitText({}), "");
 }
 
 // The real pairs: the changed items are the definition's whose bytes
@@ -169,12 +189,12 @@ TEST_P(RealPairs, NameTheMapsTheTunedFileChanged) {
     ModelFixture run;
     // One action at a time: the model is idle between them.
     run.act([&](kvarnol::WindowModel& model) { model.chooseDefinition(definition); });
-    run.act([&](kvarnol::WindowModel& model) {
-        model.openFiles(original, tuned, [](const auto&) {});
-    });
+    run.act(
+        [&](kvarnol::WindowModel& model) { model.openFiles(original, tuned, [](const auto&) {}); });
     const kvarnol::MapsView maps = run.view().strip.maps;
     EXPECT_EQ(maps.summary, pair.summary);
     EXPECT_EQ(maps.outside, pair.outside);
+    EXPECT_EQ(maps.misfit, "");
     EXPECT_EQ(maps.note, "");
     Strings titles;
     for (std::size_t i = 0; i < pair.firstTitles.size() && i < maps.changed.size(); ++i)

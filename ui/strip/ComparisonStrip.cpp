@@ -22,6 +22,7 @@ const QColor WarningColour(0xC0, 0x00, 0x00);
 // readable as they are on the window's light grey.
 const QColor CautionColour(0x9E, 0x5A, 0x00);
 const QColor AgreementColour(0x00, 0x80, 0x00);
+const QColor RemarkColour(0x60, 0x60, 0x60);
 const QString AfterCaption = QStringLiteral("  "); // between a file's caption and its numbers
 
 QString styled(const QString& text, const QColor& colour, const std::optional<QColor>& mark = {}) {
@@ -84,7 +85,9 @@ ComparisonStrip::ComparisonStrip(QWidget* parent, const Colours& colours)
 
 // The definition's row with its button, the list of changed maps (a map
 // opens in its window on a double click or Enter), what the bytes no map
-// covers are, and a note where the definition does not fit the files.
+// covers are; above the list a caution where the definition plainly does
+// not belong to the files, below it a note where the maps could not be
+// compared or a remark that changes nothing.
 void ComparisonStrip::createMapsRows() {
     auto* row = new QWidget(this);
     row->setFixedHeight(ButtonRowHeight);
@@ -101,6 +104,8 @@ void ComparisonStrip::createMapsRows() {
     rowLayout->addWidget(definitionButton_);
     layout()->addWidget(row);
     connect(definitionButton_, &QPushButton::clicked, this, &ComparisonStrip::definitionWanted);
+
+    mapsMisfit_ = addRow("MapsMisfit", QStringLiteral("Definice k souborům nepatří"));
 
     changedMaps_ = new QTreeWidget(this);
     changedMaps_->setObjectName(QStringLiteral("ChangedMaps"));
@@ -158,7 +163,13 @@ QWidget* ComparisonStrip::lastInTabOrder() const {
 void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
     mapsSummary_->setText(fromModel(view.summary));
     setRow(outsideMaps_, fromModel(view.outside).toHtmlEscaped());
-    setRow(mapsNote_, view.note.empty() ? QString() : styled(fromModel(view.note), WarningColour));
+    setRow(mapsMisfit_,
+           view.misfit.empty() ? QString() : styled(fromModel(view.misfit), CautionColour));
+    if (!view.note.empty())
+        setRow(mapsNote_, styled(fromModel(view.note), WarningColour));
+    else
+        setRow(mapsNote_,
+               view.remark.empty() ? QString() : styled(fromModel(view.remark), RemarkColour));
     if (view.changed == shownMaps_)
         return;
     shownMaps_ = view.changed;

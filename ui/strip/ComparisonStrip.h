@@ -69,6 +69,7 @@ private:
     QPushButton* definitionButton_;
     QTreeWidget* changedMaps_;
     QLabel* outsideMaps_;
+    QLabel* mapsMisfit_;
     QLabel* mapsNote_;
     std::vector<kvarnol::ChangedMapRow> shownMaps_;
     QColor markColour_;
