@@ -17,6 +17,7 @@ constexpr int RowHeight = 16;
 constexpr int MapWidth = 140;
 constexpr int ButtonRowHeight = 24;
 constexpr int ListedMaps = 5; // rows of the list of changed maps before it scrolls
+constexpr int MisfitLines = 2;
 const QColor WarningColour(0xC0, 0x00, 0x00);
 // A dark amber: apart from the red and the green at a glance, and as
 // readable as they are on the window's light grey.
@@ -105,7 +106,11 @@ void ComparisonStrip::createMapsRows() {
     layout()->addWidget(row);
     connect(definitionButton_, &QPushButton::clicked, this, &ComparisonStrip::definitionWanted);
 
+    // Its reasons may be long: two lines, and the whole text in its tip.
     mapsMisfit_ = addRow("MapsMisfit", QStringLiteral("Definice k souborům nepatří"));
+    mapsMisfit_->setWordWrap(true);
+    mapsMisfit_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mapsMisfit_->setFixedHeight(MisfitLines * RowHeight);
 
     changedMaps_ = new QTreeWidget(this);
     changedMaps_->setObjectName(QStringLiteral("ChangedMaps"));
@@ -163,8 +168,12 @@ QWidget* ComparisonStrip::lastInTabOrder() const {
 void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
     mapsSummary_->setText(fromModel(view.summary));
     setRow(outsideMaps_, fromModel(view.outside).toHtmlEscaped());
-    setRow(mapsMisfit_,
-           view.misfit.empty() ? QString() : styled(fromModel(view.misfit), CautionColour));
+    const QString misfit = fromModel(view.misfit);
+    if (misfit.isEmpty())
+        mapsMisfit_->clear();
+    else
+        mapsMisfit_->setText(styled(misfit, CautionColour));
+    mapsMisfit_->setToolTip(misfit);
     if (!view.note.empty())
         setRow(mapsNote_, styled(fromModel(view.note), WarningColour));
     else
