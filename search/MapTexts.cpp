@@ -11,8 +11,38 @@ namespace kvarnol {
 
 namespace {
 
+// A unit of "-" or "--" is a definition's way of giving none.
+std::string shownUnits(const std::string& units) {
+    const bool dashes = !units.empty() && units.find_first_not_of("- ") == std::string::npos;
+    return dashes ? std::string() : units;
+}
+
 std::string withUnits(const std::string& value, const std::string& units) {
-    return units.empty() ? value : value + " " + units;
+    const std::string shown = shownUnits(units);
+    return shown.empty() ? value : value + " " + shown;
+}
+
+// Whether `value` is written exactly with `decimals` decimals.
+bool exactWith(double value, int decimals) {
+    const double scaled = value * std::pow(10.0, decimals);
+    return std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::abs(scaled));
+}
+
+// The decimals to write a value before and after a change with: at least
+// the definition's, as many as both need to be written exactly where a
+// few more do (80,25 → 65,25, not 80,2 → 65,2), and more where the two
+// would otherwise read the same.
+int decimalsFor(double was, double is, int least) {
+    constexpr int exactUpTo = 4;
+    constexpr int most = 6;
+    least = std::clamp(least, 0, most);
+    for (int decimals = least; decimals <= exactUpTo; ++decimals)
+        if (exactWith(was, decimals) && exactWith(is, decimals))
+            return decimals;
+    int decimals = least;
+    while (decimals < most && was != is && czechNumber(was, decimals) == czechNumber(is, decimals))
+        ++decimals;
+    return decimals;
 }
 
 // The decimals and units of a change's values: none where they are stored
@@ -25,18 +55,49 @@ std::string unitsOf(const maps::ItemChange& change) {
     return change.valuesUnavailable.empty() ? change.item->units : std::string();
 }
 
-ChangedMapRow rowOf(const maps::ItemChange& change) {
+ChangedMapRow rowOf(const maps::ItemChange& change, std::size_t index) {
     ChangedMapRow row{.title = change.item->title,
                       .cells = std::to_string(change.cellsChanged) + " z " +
                                std::to_string(change.cells),
-                      .largest = {}};
-    if (const auto& largest = change.largest)
-        row.largest = withUnits(czechNumber(largest->before, decimalsOf(change)) + " → " +
-                                    czechNumber(largest->after, decimalsOf(change)),
+                      .largest = {},
+                      .tip = change.item->title,
+                      .item = index};
+    if (const auto& largest = change.largest) {
+        const int decimals = decimalsFor(largest->before, largest->after, decimalsOf(change));
+        row.largest = withUnits(czechNumber(largest->before, decimals) + " → " +
+                                    czechNumber(largest->after, decimals),
                                 unitsOf(change));
-    else if (!change.axesChanged.empty())
+    } else if (!change.axesChanged.empty()) {
         row.largest = "změněna osa";
+    }
     return row;
+}
+
+// Whether two changes are of one item that the definition holds twice
+// over the same bytes (with another equation, or under another title).
+bool sameBytes(const maps::ItemChange& a, const maps::ItemChange& b) {
+    return a.place == b.place && a.rows == b.rows && a.columns == b.columns &&
+           a.item->kind == b.item->kind;
+}
+
+std::string alsoAs(const maps::MapItem& item) {
+    return "Tytéž bajty i jako „" + item.title + "“, rovnice " + item.equation;
+}
+
+// One row for each change, but one for the items over the same bytes.
+std::vector<ChangedMapRow> rowsOf(const maps::MapChanges& changes) {
+    std::vector<ChangedMapRow> rows;
+    for (std::size_t i = 0; i < changes.items.size(); ++i) {
+        const maps::ItemChange& change = changes.items[i];
+        const auto same = std::ranges::find_if(rows, [&](const ChangedMapRow& row) {
+            return sameBytes(changes.items[row.item], change);
+        });
+        if (same == rows.end())
+            rows.push_back(rowOf(change, i));
+        else
+            same->tip += "\n" + alsoAs(*change.item);
+    }
+    return rows;
 }
 
 std::string_view kindText(std::optional<PlaceKind> kind) {
@@ -112,17 +173,22 @@ std::string misfitReason(const Misfit& misfit) {
 }
 
 // An axis's values as texts: its values in the file, its labels, or the
-// cells' numbers from 1.
-std::vector<std::string> axisTexts(const maps::Axis& axis, const std::vector<double>& values,
-                                   int count) {
+// cells' numbers from 1; where the original's value differs, both.
+std::vector<std::string> axisTexts(const maps::Axis& axis, const std::vector<double>& before,
+                                   const std::vector<double>& after, int count) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i) {
-        if (i < std::ssize(values))
-            texts.push_back(czechNumber(values[static_cast<std::size_t>(i)], -1));
-        else if (axis.source == maps::AxisSource::Labels && i < std::ssize(axis.labels))
-            texts.push_back(axis.labels[static_cast<std::size_t>(i)]);
-        else
+        const auto at = static_cast<std::size_t>(i);
+        if (at < after.size()) {
+            std::string text = czechNumber(after[at], -1);
+            if (at < before.size() && before[at] != after[at])
+                text = czechNumber(before[at], -1) + " → " + text;
+            texts.push_back(std::move(text));
+        } else if (axis.source == maps::AxisSource::Labels && i < std::ssize(axis.labels)) {
+            texts.push_back(axis.labels[at]);
+        } else {
             texts.push_back(std::to_string(i + 1));
+        }
     }
     return texts;
 }
@@ -185,8 +251,7 @@ MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
                        ? std::string("Změněné mapy: žádné")
                        : "Změněné mapy (" + name + "): " + std::to_string(changes.items.size()) +
                              " z " + std::to_string(changes.itemCount);
-    for (const maps::ItemChange& change : changes.items)
-        view.changed.push_back(rowOf(change));
+    view.changed = rowsOf(changes);
     view.outside = outsideText(changes, what);
     view.misfit = misfitText(misfits);
     view.remark = outsideItemsRemark(changes, misfits);
@@ -225,18 +290,24 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     const bool physical = !before.values.empty() && !after.values.empty();
     const auto& beforeValues = physical ? before.values : before.stored;
     const auto& afterValues = physical ? after.values : after.stored;
-    const int decimals = physical ? item.decimals : 0;
-    const std::string units = physical ? item.units : std::string();
+    const std::string units = physical ? shownUnits(item.units) : std::string();
+    int decimals = physical ? item.decimals : 0;
+    for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell)
+        if (beforeValues[cell] != afterValues[cell])
+            decimals = std::max(decimals, decimalsFor(beforeValues[cell], afterValues[cell],
+                                                      physical ? item.decimals : 0));
 
     MapGrid grid;
     grid.title = item.title;
     grid.units = units;
     grid.windowTitle = "Mapa: " + item.title;
     grid.heading = units.empty() ? item.title : item.title + " (" + units + ")";
-    grid.columnsCaption = item.x().units;
-    grid.rowsCaption = item.y().units;
-    grid.columns = axisTexts(item.x(), after.x, after.columns);
-    grid.rows = axisTexts(item.y(), after.y, after.rows);
+    grid.columnsCaption = shownUnits(item.x().units);
+    grid.rowsCaption = shownUnits(item.y().units);
+    grid.corner =
+        after.y.empty() ? "řádek" : (grid.rowsCaption.empty() ? "osa y" : grid.rowsCaption);
+    grid.columns = axisTexts(item.x(), before.x, after.x, after.columns);
+    grid.rows = axisTexts(item.y(), before.y, after.y, after.rows);
     const auto& largestCell = change.largest;
     const double largest = largestCell ? std::abs(largestCell->after - largestCell->before) : 0;
     for (std::size_t cell = 0; cell < afterValues.size() && cell < beforeValues.size(); ++cell)

@@ -79,6 +79,8 @@ struct SearchState {
     std::string definitionName;
     std::shared_ptr<const maps::MapDefinition> definition;
     std::optional<maps::MapChanges> mapChanges;
+    // The change each row of the strip's list shows (ChangedMapRow::item).
+    std::vector<std::size_t> listedChanges;
     // How the two panels' files compare, once both have been read.
     std::optional<IdentityVerdict> verdict;
 

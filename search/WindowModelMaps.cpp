@@ -48,12 +48,16 @@ void WindowModel::showComparedMaps(const PairComparison& pair) {
     MapsView maps;
     if (pair.maps->failure) {
         state_.mapChanges.reset();
+        state_.listedChanges.clear();
         maps = definitionChosen(state_.definitionName, *state_.definition);
         maps.note = "Mapy nelze porovnat: " + errorBoxText(*pair.maps->failure);
     } else {
         state_.mapChanges = pair.maps->changes;
         maps = changedMapsOf(state_.definitionName, *state_.mapChanges, pair.maps->uncoveredWhat,
                              pair.maps->misfits);
+        state_.listedChanges.clear();
+        for (const ChangedMapRow& row : maps.changed)
+            state_.listedChanges.push_back(row.item);
     }
     show([&](WindowView& view) { view.strip.maps = std::move(maps); });
 }
@@ -94,10 +98,10 @@ void WindowModel::runChooseDefinition(const std::string& path, std::stop_token s
 
 void WindowModel::openMap(std::size_t index) {
     enqueue([this, index](std::stop_token) {
-        if (!state_.mapChanges || index >= state_.mapChanges->items.size())
+        if (!state_.mapChanges || index >= state_.listedChanges.size())
             return;
         MapGrid grid =
-            mapGridOf(*state_.definition, state_.mapChanges->items[index],
+            mapGridOf(*state_.definition, state_.mapChanges->items[state_.listedChanges[index]],
                       state_.upperFindings.file->bytes, state_.lowerFindings.file->bytes);
         show([&](WindowView& view) {
             view.map = std::move(grid);

@@ -84,6 +84,11 @@ struct ChangedMapRow {
     std::string title;
     std::string cells;
     std::string largest;
+    // The whole title, and the other items of the definition over the same
+    // bytes, which the row stands for too.
+    std::string tip;
+    // The change the row shows: its index in the comparison's items.
+    std::size_t item = 0;
 
     bool operator==(const ChangedMapRow&) const = default;
 };
@@ -128,7 +133,8 @@ struct MapGrid {
     std::string heading;              // "KFZW (grad KW)"
     std::string columnsCaption;       // the x axis's units
     std::string rowsCaption;          // the y axis's units
-    std::vector<std::string> columns; // the x axis's values
+    std::string corner;               // above the rows' values: what they are
+    std::vector<std::string> columns; // the x axis's values, "800 → 1000" where changed
     std::vector<std::string> rows;    // the y axis's values
     std::vector<MapCell> cells;       // row by row
     std::string legendFall;           // "−3,75 grad KW"

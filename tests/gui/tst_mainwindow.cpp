@@ -1320,16 +1320,18 @@ private slots:
         auto& window = findWindow<MapWindow>("MapWindow");
         QTRY_VERIFY(window.isVisible());
         auto* grid = findControl<QTableWidget>(&window, "MapGrid");
+        // The rows' values stand in the first column, under its header.
         QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->columnCount(), 2);
-        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("2000"));
-        QCOMPARE(grid->item(0, 0)->text(), QString("1,0"));
-        QCOMPARE(grid->item(0, 1)->text(), QString("4,0\n2,0"));
-        QCOMPARE(grid->item(0, 1)->data(Qt::AccessibleTextRole).toString(),
+        QCOMPARE(grid->columnCount(), 3);
+        QVERIFY(!grid->horizontalHeaderItem(0)->text().isEmpty());
+        QCOMPARE(grid->horizontalHeaderItem(2)->text(), QString("2000"));
+        QCOMPARE(grid->item(0, 1)->text(), QString("1,0"));
+        QCOMPARE(grid->item(0, 2)->text(), QString("4,0\n2,0"));
+        QCOMPARE(grid->item(0, 2)->data(Qt::AccessibleTextRole).toString(),
                  QString("4,0, původně 2,0"));
-        const QColor equal = grid->item(0, 0)->background().color();
-        const QColor higher = grid->item(0, 1)->background().color();
-        const QColor lower = grid->item(1, 0)->background().color();
+        const QColor equal = grid->item(0, 1)->background().color();
+        const QColor higher = grid->item(0, 2)->background().color();
+        const QColor lower = grid->item(1, 1)->background().color();
         QCOMPARE(equal, QColor(Qt::white));
         QVERIFY(higher.red() > higher.blue());
         QVERIFY(lower.blue() > lower.red());

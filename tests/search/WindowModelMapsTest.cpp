@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,45 @@ TEST(WindowModelMaps, EachSignOfADefinitionOfOtherFilesIsSaid) {
               "změněných položek jsou mimo jejich rozsah; osy 3 z 4 změněných tabulek nejsou "
               "rostoucí.");
     EXPECT_EQ(kvarnol::misfitText({}), "");
+}
+
+// The list has a row for each item, however often the definition holds it,
+// values written with the decimals that show their change, and no unit
+// where the definition writes "-".
+TEST(WindowModelMaps, TheListShowsEachItemOnceWithItsChangeReadable) {
+    std::deque<kvarnol::maps::MapItem> items;
+    kvarnol::maps::MapChanges changes;
+    const auto add = [&](const std::string& title, const std::string& equation,
+                         const std::string& units, int decimals, kvarnol::ByteRange place,
+                         double before, double after) {
+        kvarnol::maps::MapItem& item = items.emplace_back();
+        item.title = title;
+        item.equation = equation;
+        item.units = units;
+        item.decimals = decimals;
+        kvarnol::maps::ItemChange change;
+        change.item = &item;
+        change.place = place;
+        change.rows = 1;
+        change.columns = 4;
+        change.cells = 4;
+        change.cellsChanged = 1;
+        change.largest = kvarnol::maps::CellChange{1, 1, {}, {}, before, after};
+        changes.items.push_back(change);
+    };
+    add("Load axis", "0.023438 * X", "%", 2, {1, 8}, 9.75, 19.5);
+    add("Load axis", "0.023440 * X", "%", 2, {1, 8}, 9.7508, 19.5016);
+    add("Pressure", "X", "hPa", 1, {9, 16}, 80.25, 65.25);
+    add("Factor", "X", "-", 1, {17, 24}, 1.0001, 1.0002);
+    changes.itemCount = 4;
+    const kvarnol::MapsView view = kvarnol::changedMapsOf("test.xdf", changes, {}, {});
+    ASSERT_EQ(view.changed.size(), 3u);
+    EXPECT_EQ(view.changed[0].title, "Load axis");
+    EXPECT_EQ(view.changed[0].tip,
+              "Load axis\nTytéž bajty i jako „Load axis“, rovnice 0.023440 * X");
+    EXPECT_EQ(view.changed[1].largest, "80,25 → 65,25 hPa");
+    EXPECT_EQ(view.changed[2].largest, "1,0001 → 1,0002");
+    EXPECT_EQ(view.changed[2].item, 3u);
 }
 
 // The real pairs: the changed items are the definition's whose bytes

@@ -98,6 +98,7 @@ MapWindow::MapWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->hide();
     legend_ = new ShadeLegend(this);
 
     auto* layout = new QGridLayout(this);
@@ -124,11 +125,18 @@ void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
     columnsCaption_->setText(fromModel(grid.columnsCaption));
     rowsCaption_->setText(fromModel(grid.rowsCaption));
     table_->clear();
-    table_->setColumnCount(static_cast<int>(grid.columns.size()));
+    // The rows' values stand in the grid's first column, under a header
+    // that says what they are.
+    const int columns = static_cast<int>(grid.columns.size()) + 1;
+    table_->setColumnCount(columns);
     table_->setRowCount(static_cast<int>(grid.rows.size()));
-    table_->setHorizontalHeaderLabels(textsOf(grid.columns));
-    table_->setVerticalHeaderLabels(textsOf(grid.rows));
-    for (std::size_t row = 0; row < grid.rows.size(); ++row)
+    table_->setHorizontalHeaderLabels(QStringList{fromModel(grid.corner)} + textsOf(grid.columns));
+    for (std::size_t row = 0; row < grid.rows.size(); ++row) {
+        auto* value = new QTableWidgetItem(fromModel(grid.rows[row]));
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setBackground(palette().button());
+        value->setFlags(Qt::ItemIsEnabled);
+        table_->setItem(static_cast<int>(row), 0, value);
         for (std::size_t column = 0; column < grid.columns.size(); ++column) {
             const kvarnol::MapCell& cell = grid.cell(row, column);
             const QString tuned = fromModel(cell.tuned);
@@ -139,8 +147,9 @@ void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
             item->setBackground(colourOf(cell.shade));
             item->setForeground(QColor(Qt::black));
             item->setData(Qt::AccessibleTextRole, fromModel(cell.readAloud));
-            table_->setItem(static_cast<int>(row), static_cast<int>(column), item);
+            table_->setItem(static_cast<int>(row), static_cast<int>(column) + 1, item);
         }
+    }
     legend_->showScale(grid);
     legend_->setVisible(!grid.legendRise.empty());
 }

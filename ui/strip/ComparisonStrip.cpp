@@ -186,8 +186,9 @@ void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
     for (const kvarnol::ChangedMapRow& map : view.changed) {
         auto* row = new QTreeWidgetItem(
             {fromModel(map.title), fromModel(map.cells), fromModel(map.largest)});
-        // A long title is cut short in its column; the tip shows it whole.
-        row->setToolTip(0, row->text(0));
+        // A long title is cut short in its column; the tip shows it whole,
+        // with the other items the row stands for.
+        row->setToolTip(0, fromModel(map.tip));
         changedMaps_->addTopLevelItem(row);
     }
 }
