@@ -25,7 +25,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+
+#include <algorithm>
 
 // The window was laid out as 522 x 404 pixels with its frame, title bar and
 // menu bar. A standard sizeable frame takes 4 pixels on each side and the
@@ -184,8 +187,9 @@ void MainWindow::createComparisonStrip(QWidget* canvas) {
         canvas, {UpperPanel.resultText, LowerPanel.resultText, DifferenceMarks::background()});
     const QRect statusLine = statusLine_->geometry();
     comparisonStrip_->setGeometry(statusLine.left(), statusLine.bottom() + 1 + StripGap,
-                                  statusLine.width(), comparisonStrip_->height());
+                                  statusLine.width(), comparisonStrip_->designedHeight());
     comparisonStrip_->hide();
+    canvas->installEventFilter(this);
 }
 
 // The window keeps the size it was laid out for and grows at its bottom by
@@ -193,6 +197,27 @@ void MainWindow::createComparisonStrip(QWidget* canvas) {
 void MainWindow::growByTheStrip() {
     const int growth = comparisonStrip_->geometry().bottom() - statusLine_->geometry().bottom();
     resize(width(), height() + growth);
+}
+
+// A window made larger than it was laid out for gives the room to the
+// strip, and so to its list of changed maps; every other control keeps its
+// place and size. The strip keeps the margins the layout gives the status
+// line on the right and the window's bottom.
+void MainWindow::fitStripTo(QSize canvas) {
+    const QRect statusLine = statusLine_->geometry();
+    const int rightMargin = DesignedClientSize.width() - 1 - statusLine.right();
+    const int bottomMargin = DesignedClientSize.height() - 1 - statusLine.bottom();
+    const QRect strip = comparisonStrip_->geometry();
+    const int width = std::max(statusLine.width(), canvas.width() - rightMargin - strip.left());
+    const int height =
+        std::max(comparisonStrip_->designedHeight(), canvas.height() - bottomMargin - strip.top());
+    comparisonStrip_->setGeometry(strip.left(), strip.top(), width, height);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == comparisonStrip_->parentWidget())
+        fitStripTo(static_cast<QResizeEvent*>(event)->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Tab goes through the upper panel, the lower panel, the status line, the

@@ -71,6 +71,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The canvas's size, which the strip follows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Either owns the dialogs and the files or borrows them.
@@ -85,6 +87,7 @@ private:
     void createStatusLine(QWidget* canvas);
     void createComparisonStrip(QWidget* canvas);
     void growByTheStrip();
+    void fitStripTo(QSize canvas);
     void setKeyboardOrder();
     void connectActions();
     FilePanel& panel(kvarnol::Panel which) const;

@@ -78,10 +78,19 @@ ComparisonStrip::ComparisonStrip(QWidget* parent, const Colours& colours)
     map_->hide();
     verdict_ = addRow("Verdict", QStringLiteral("Shodují se soubory?"));
     createMapsRows();
-    int height = 0;
     for (int row = 0; row < layout->count(); ++row)
-        height += layout->itemAt(row)->widget()->height();
-    setFixedHeight(height);
+        designedHeight_ += layout->itemAt(row)->widget()->height();
+    setMinimumHeight(designedHeight_);
+}
+
+void ComparisonStrip::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeDifferenceMap();
+}
+
+// At the end of the row of the differing bytes, however wide the strip.
+void ComparisonStrip::placeDifferenceMap() {
+    map_->setGeometry(width() - MapWidth, 3, MapWidth, RowHeight - 6);
 }
 
 // The definition's row with its button, the list of changed maps (a map
@@ -126,8 +135,12 @@ void ComparisonStrip::createMapsRows() {
     columns->setSectionResizeMode(0, QHeaderView::Stretch);
     columns->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // Five rows as laid out; all the height the strip is given beyond that.
     const int header = changedMaps_->header()->sizeHint().height();
-    changedMaps_->setFixedHeight(header + ListedMaps * RowHeight + 2 * changedMaps_->frameWidth());
+    const int listHeight = header + ListedMaps * RowHeight + 2 * changedMaps_->frameWidth();
+    changedMaps_->setMinimumHeight(listHeight);
+    changedMaps_->resize(changedMaps_->width(), listHeight);
+    changedMaps_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout()->addWidget(changedMaps_);
     connect(changedMaps_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         emit mapChosen(changedMaps_->indexOfTopLevelItem(item));
@@ -168,12 +181,11 @@ QWidget* ComparisonStrip::lastInTabOrder() const {
 void ComparisonStrip::showMaps(const kvarnol::MapsView& view) {
     mapsSummary_->setText(fromModel(view.summary));
     setRow(outsideMaps_, fromModel(view.outside).toHtmlEscaped());
+    // Without a caution its lines go to the list.
     const QString misfit = fromModel(view.misfit);
-    if (misfit.isEmpty())
-        mapsMisfit_->clear();
-    else
-        mapsMisfit_->setText(styled(misfit, CautionColour));
+    mapsMisfit_->setText(misfit.isEmpty() ? QString() : styled(misfit, CautionColour));
     mapsMisfit_->setToolTip(misfit);
+    mapsMisfit_->setVisible(!misfit.isEmpty());
     if (!view.note.empty())
         setRow(mapsNote_, styled(fromModel(view.note), WarningColour));
     else
@@ -228,7 +240,7 @@ void ComparisonStrip::showBytes(const kvarnol::StripView& view) {
     setRow(bytes_, fromModel(view.bytesText).toHtmlEscaped());
     if (!view.difference)
         return map_->clear();
-    map_->setGeometry(bytes_->width() - MapWidth, 3, MapWidth, RowHeight - 6);
+    placeDifferenceMap();
     map_->showDifference(*view.difference);
 }
 

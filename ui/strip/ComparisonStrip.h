@@ -44,6 +44,13 @@ public:
     QWidget* firstInTabOrder() const;
     QWidget* lastInTabOrder() const;
 
+    // The height it was laid out for, with five rows of the list of changed
+    // maps; given more, the list takes all of it.
+    int designedHeight() const { return designedHeight_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // "Definice map…"
     void definitionWanted();
@@ -58,6 +65,7 @@ private:
                   const QColor& colour);
     void showBytes(const kvarnol::StripView& view);
     void showVerdict(const kvarnol::StripView& view);
+    void placeDifferenceMap();
 
     std::array<QLabel*, 2> numbers_;   // upper, lower
     std::array<QLabel*, 2> checksums_; // upper, lower
@@ -69,6 +77,7 @@ private:
     QPushButton* definitionButton_;
     QTreeWidget* changedMaps_;
     QLabel* outsideMaps_;
+    int designedHeight_ = 0;
     QLabel* mapsMisfit_;
     QLabel* mapsNote_;
     std::vector<kvarnol::ChangedMapRow> shownMaps_;
