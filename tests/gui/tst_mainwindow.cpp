@@ -1305,6 +1305,23 @@ private slots:
         QVERIFY(control<QLineEdit>("Edit1")->text().endsWith("tuned.bin")); // not scanned there
     }
 
+    // An enlarged window gives its room to the strip's list of changed
+    // maps; the panels and the status line keep their places and sizes.
+    void anEnlargedWindowGivesItsRoomToTheListOfChangedMaps() {
+        compareTwoFilesWithMaps();
+        auto* list = control<QTreeWidget>("ChangedMaps");
+        const QRect panel = control<QWidget>("GroupBox2")->geometry();
+        const QRect statusLine = control<QWidget>("Memo3")->geometry();
+        const QSize listBefore = list->size();
+        mainWindow->resize(mainWindow->width() + 200, mainWindow->height() + 300);
+        QTRY_VERIFY(list->height() >= listBefore.height() + 250);
+        QVERIFY(list->width() >= listBefore.width() + 150);
+        QCOMPARE(control<QWidget>("GroupBox2")->geometry(), panel);
+        QCOMPARE(control<QWidget>("Memo3")->geometry(), statusLine);
+        mainWindow->resize(mainWindow->width() - 200, mainWindow->height() - 300);
+        QTRY_COMPARE(list->size(), listBefore);
+    }
+
     // A changed map opens in its window: the tuned values, the original's
     // under those that differ, warm where higher, cool where lower, white
     // where equal; a screen reader reads both values.
