@@ -146,24 +146,23 @@ std::vector<StructureCalls> byRoutine(std::vector<StructureCall>& calls) {
 }
 
 // The segment of the image that the offsets outside pages lie in: the one
-// in which the first two calls of each routine called more than once name
+// in which the first calls of the routines called more than once name
 // the most axes. The calls of the axis lookups name axes in it; the
 // others' offsets, of other structures, fall anywhere.
 std::size_t dataSegmentOf(std::span<const std::uint8_t> image,
                           const std::vector<StructureCalls>& routines) {
-    constexpr std::size_t callsOfEach = 2;
+    constexpr std::size_t fewestCalls = 2;
+    std::vector<std::uint16_t> offsets;
+    for (const StructureCalls calls : routines)
+        if (calls.size() >= fewestCalls && !pagedOffset(calls.front()))
+            offsets.push_back(calls.front().r12);
     std::size_t best = 0;
     std::size_t bestCount = 0;
     for (std::size_t segment = 0; segment < image.size(); segment += segmentSize) {
-        std::size_t count = 0;
-        for (const StructureCalls calls : routines) {
-            if (calls.size() < callsOfEach)
-                continue;
-            for (const StructureCall& call : calls.first(callsOfEach))
-                if (!pagedOffset(call) &&
-                    (axisAt(image, segment + call.r12, 1) || axisAt(image, segment + call.r12, 2)))
-                    ++count;
-        }
+        const auto count = static_cast<std::size_t>(
+            std::count_if(offsets.begin(), offsets.end(), [&](std::uint16_t offset) {
+                return axisAt(image, segment + offset, 1) || axisAt(image, segment + offset, 2);
+            }));
         if (count > bestCount) {
             best = segment;
             bestCount = count;
@@ -322,20 +321,28 @@ AxisPlaces readAxisLookups(std::span<const std::uint8_t> image,
 // Where to read a call's instructions from, if it may be handed the places
 // of axes: where a word is loaded from a variable an axis lookup stores to
 // shortly before it ("mov Rn, address"), or an axis lookup's call lies.
-// Only such calls are read in full.
+// The reading starts a little before the first of those and of the loads
+// of R12 there ("mov R12, #word"), which may be alternatives that jumps
+// choose between. Only such calls are read in full.
 std::optional<std::size_t> readFrom(std::span<const std::uint8_t> image, std::size_t call,
                                     const AxisPlaces& places) {
     const std::size_t loads = call > loadsReach ? call - loadsReach : 0;
     const auto axisCall = places.firstCallBetween(call > callsReach ? call - callsReach : 0, call);
+    std::optional<std::size_t> first = axisCall;
     bool loadsPlace = false;
-    for (std::size_t at = loads; at + 4 <= call && !loadsPlace; at += 2)
-        loadsPlace =
-            image[at] == 0xF2 && image[at + 1] >= 0xF0 &&
+    for (std::size_t at = loads; at + 4 <= call; at += 2) {
+        if ((image[at] != 0xF2 && image[at] != 0xE6) || image[at + 1] < 0xF0)
+            continue;
+        const bool variableLoad =
+            image[at] == 0xF2 &&
             places.mayBeVariable(image[at + 2] | static_cast<std::uint32_t>(image[at + 3]) << 8);
-    if (!axisCall && !loadsPlace)
+        loadsPlace = loadsPlace || variableLoad;
+        if (variableLoad || (image[at] == 0xE6 && image[at + 1] == 0xFC))
+            first = std::min(first.value_or(at), at);
+    }
+    if (!loadsPlace && !axisCall)
         return std::nullopt;
-    const std::size_t first = axisCall ? std::min(*axisCall, loads) : loads;
-    return first > leadIn ? first - leadIn : 0;
+    return *first > leadIn ? *first - leadIn : 0;
 }
 
 // The call sites of a routine's calls that may be handed places of axes.

@@ -530,9 +530,7 @@ std::optional<StructureCall> structureCallAfter(std::span<const std::uint8_t> im
         if (opcode == farCall) {
             found.at = at;
             found.target = targetOf(image, at);
-            const ResultUse use = resultUseAfter(image, at);
-            found.resultVariable = use.variable;
-            found.resultKept = use.kept;
+            found.resultVariable = resultUseAfter(image, at).variable;
             return found;
         }
         const Does does = opcodes[opcode].does;
@@ -563,7 +561,10 @@ std::uint32_t variableAddress(std::uint32_t named, std::optional<std::uint32_t> 
 }
 
 std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image) {
+    // Real images have a load of R12 to a few hundred bytes of code.
+    constexpr std::size_t bytesPerCall = 256;
     std::vector<StructureCall> calls;
+    calls.reserve(image.size() / bytesPerCall);
     for (std::size_t load = 0; load + 4 <= image.size(); load += 2) {
         load += findMaskedWord(image.subspan(load), 0xFFFF, moveImmediateToR12);
         if (load + 4 > image.size())

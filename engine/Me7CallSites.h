@@ -67,14 +67,13 @@ struct CallSite {
 // a call that may name a structure of the calibration data to a routine.
 // Read off the instructions from the load to the call alone, which is
 // quick: R12, R13 where an immediate is loaded into it there too, and
-// what the code does with the result.
+// the variable the result is stored to right after the call.
 struct StructureCall {
     std::size_t at = 0;       // the offset of the call
     std::uint32_t target = 0; // the processor's address of the routine called
     std::uint16_t r12 = 0;
     std::optional<std::uint16_t> r13;
     std::optional<std::uint32_t> resultVariable; // as variableAddress tells it
-    ResultKept resultKept = ResultKept::unknown;
 };
 
 // Each load of an immediate into R12 with the first far call after it,
