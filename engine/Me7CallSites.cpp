@@ -562,7 +562,7 @@ std::uint32_t variableAddress(std::uint32_t named, std::optional<std::uint32_t> 
 
 std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image) {
     // Real images have a load of R12 to a few hundred bytes of code.
-    constexpr std::size_t bytesPerCall = 256;
+    constexpr std::size_t bytesPerCall = 512;
     std::vector<StructureCall> calls;
     calls.reserve(image.size() / bytesPerCall);
     for (std::size_t load = 0; load + 4 <= image.size(); load += 2) {
