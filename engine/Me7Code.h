@@ -26,7 +26,7 @@ inline std::optional<std::int64_t> offsetOfCodeAddress(std::uint32_t address) {
 }
 
 // The length in bytes of the instruction whose first byte is `opcode`.
-inline int instructionLength(std::uint8_t opcode) {
+constexpr int instructionLength(std::uint8_t opcode) {
     const int low = opcode & 0x0F;
     if (opcode < 0x80) // the arithmetic rows: with a memory operand or an immediate, 4
         return low >= 0x2 && low <= 0x7 ? 4 : (low == 0xA ? 4 : 2);
