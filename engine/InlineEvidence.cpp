@@ -29,12 +29,11 @@ constexpr double followingWeight = 3.0;
 constexpr double followingIndifferent = 1.0;
 constexpr double mostFollowingLog = 3.0;
 // Layouts rarer than the rest: counts of two bytes with cells of one,
-// cells wider than the counts (one dimension) or the axes (two), a curve of
-// two points, an axis rising as two's complement, counts of one byte
-// standing below the first value of a two-byte axis they would begin.
+// cells wider than the counts (one dimension) or the axes (two), an axis
+// rising as two's complement, counts of one byte standing below the first
+// value of a two-byte axis they would begin.
 constexpr double narrowCellsCost = 9.0;
 constexpr double widerCellsCost = 4.0;
-constexpr double twoPointCost = 6.0;
 constexpr double signedAxisCost = 4.0;
 constexpr double countsBelowAxisCost = 6.0;
 // Cells all of one value tell nothing of their width: the narrower claim
@@ -58,9 +57,31 @@ int axisValue(const ImageValues& values, const InlineAxis& axis, std::size_t i) 
     return values.value(axis.firstValue + i * axis.valueBytes, axis.valueBytes, axis.isSigned);
 }
 
-int cellValue(const ImageValues& values, const InlineStructure& structure, std::size_t i) {
-    return values.value(structure.firstCell + i * structure.cellBytes, structure.cellBytes, false);
-}
+// A table's cells as unsigned values, read once.
+class Cells {
+public:
+    static constexpr std::size_t most = 32 * 32;
+
+    Cells(const ImageValues& values, const InlineStructure& structure)
+        : count_(structure.cellCount()), columns_(structure.columns) {
+        const std::size_t at = structure.firstCell;
+        if (structure.cellBytes == 1)
+            for (std::size_t i = 0; i < count_; ++i)
+                cells_[i] = values.byte(at + i);
+        else
+            for (std::size_t i = 0; i < count_; ++i)
+                cells_[i] = static_cast<int>(values.word(at + 2 * i));
+    }
+
+    std::size_t count() const { return count_; }
+    std::size_t columns() const { return columns_; }
+    int operator[](std::size_t i) const { return cells_[i]; }
+
+private:
+    std::size_t count_;
+    std::size_t columns_;
+    std::array<int, most> cells_;
+};
 
 // Whether the value after an axis, read as its values are, carries its run
 // on; a value past the image's end carries nothing on.
@@ -128,11 +149,11 @@ bool cellsCarryTheAxisOn(const ImageValues& values, const InlineStructure& struc
 
 // Cells that, read row after row, only rise or only fall: a run of values
 // cut into a grid, not a table.
-bool cellsRunOneWay(const ImageValues& values, const InlineStructure& structure) {
+bool cellsRunOneWay(const Cells& cells) {
     bool rising = true;
     bool falling = true;
-    for (std::size_t i = 1; i < structure.cellCount() && (rising || falling); ++i) {
-        const int step = cellValue(values, structure, i) - cellValue(values, structure, i - 1);
+    for (std::size_t i = 1; i < cells.count() && (rising || falling); ++i) {
+        const int step = cells[i] - cells[i - 1];
         rising = rising && step > 0;
         falling = falling && step < 0;
     }
@@ -142,25 +163,25 @@ bool cellsRunOneWay(const ImageValues& values, const InlineStructure& structure)
 // The cells' mean step to their neighbours in the row and in the column,
 // against the mean distance of two cells taken at random (about 1.41 times
 // the mean absolute deviation); 0 where every cell holds one value.
-double roughness(const ImageValues& values, const InlineStructure& structure) {
-    const std::size_t count = structure.cellCount();
-    const std::size_t columns = structure.columns;
+double roughness(const Cells& cells) {
+    const std::size_t count = cells.count();
+    const std::size_t columns = cells.columns();
     long long sum = 0;
-    int lowest = cellValue(values, structure, 0);
+    int lowest = cells[0];
     int highest = lowest;
     long long stepSum = 0;
     std::size_t steps = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int cell = cellValue(values, structure, i);
+        const int cell = cells[i];
         sum += cell;
         lowest = std::min(lowest, cell);
         highest = std::max(highest, cell);
         if (i % columns + 1 < columns) {
-            stepSum += std::abs(cellValue(values, structure, i + 1) - cell);
+            stepSum += std::abs(cells[i + 1] - cell);
             ++steps;
         }
         if (i + columns < count) {
-            stepSum += std::abs(cellValue(values, structure, i + columns) - cell);
+            stepSum += std::abs(cells[i + columns] - cell);
             ++steps;
         }
     }
@@ -169,14 +190,20 @@ double roughness(const ImageValues& values, const InlineStructure& structure) {
     const double mean = static_cast<double>(sum) / static_cast<double>(count);
     double deviation = 0.0;
     for (std::size_t i = 0; i < count; ++i)
-        deviation += std::abs(cellValue(values, structure, i) - mean);
+        deviation += std::abs(cells[i] - mean);
     const double randomDistance = 1.41 * deviation / static_cast<double>(count);
     return static_cast<double>(stepSum) / static_cast<double>(steps) / randomDistance;
 }
 
+// The most a table's smooth cells are worth: a quarter bit a cell, up to
+// mostSmoothnessBits.
+double mostSmoothnessOf(const InlineStructure& structure) {
+    return std::min(mostSmoothnessBits,
+                    smoothnessBitsPerCell * static_cast<double>(structure.cellCount()));
+}
+
 double smoothnessBits(const InlineStructure& structure, double rough) {
-    const double most = std::min(
-        mostSmoothnessBits, smoothnessBitsPerCell * static_cast<double>(structure.cellCount()));
+    const double most = mostSmoothnessOf(structure);
     return std::clamp(most * (1.0 - rough), -most, most);
 }
 
@@ -184,7 +211,8 @@ double smoothnessBits(const InlineStructure& structure, double rough) {
 // against the cells' mean step: log2 of it, within ±mostFollowingLog, the
 // most where the image ends first. Values like the cells say that the
 // table goes on, and so is not this one.
-double followingLog(const ImageValues& values, const InlineStructure& structure) {
+double followingLog(const ImageValues& values, const InlineStructure& structure,
+                    const Cells& cells) {
     const std::size_t count = structure.columns;
     const std::size_t end = structure.end();
     if (end + count * structure.cellBytes > values.size())
@@ -192,9 +220,9 @@ double followingLog(const ImageValues& values, const InlineStructure& structure)
     long long stepSum = 0;
     long long distanceSum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int cell = cellValue(values, structure, i);
+        const int cell = cells[i];
         if (i > 0)
-            stepSum += std::abs(cell - cellValue(values, structure, i - 1));
+            stepSum += std::abs(cell - cells[i - 1]);
         distanceSum += std::abs(
             cell - values.value(end + i * structure.cellBytes, structure.cellBytes, false));
     }
@@ -231,17 +259,17 @@ std::optional<double> curveEvidence(const ImageValues& values, const InlineStruc
         bits += log2Factorial(curve.columns);
     if (curve.countBytes == 1 && curve.cellBytes == 2)
         bits -= widerCellsCost;
-    if (curve.columns == 2)
-        bits -= twoPointCost;
     const double mostFollowing = followingWeight * (mostFollowingLog - followingIndifferent);
-    if (bits + mostSmoothnessBits + mostFollowing <= hopeless || cellsCarryTheAxisOn(values, curve))
+    if (bits + mostSmoothnessOf(curve) + mostFollowing <= hopeless ||
+        cellsCarryTheAxisOn(values, curve))
         return std::nullopt;
-    const double rough = roughness(values, curve);
+    const Cells cells(values, curve);
+    const double rough = roughness(cells);
     if (rough == 0.0)
         bits +=
             mostFollowing - flatCellByteCost * static_cast<double>(curve.columns * curve.cellBytes);
     else {
-        bits += followingWeight * (followingLog(values, curve) - followingIndifferent);
+        bits += followingWeight * (followingLog(values, curve, cells) - followingIndifferent);
         if (curve.countBytes == 2 && curve.cellBytes == 1)
             bits -= narrowCellsCost;
     }
@@ -268,9 +296,12 @@ std::optional<double> mapEvidence(const ImageValues& values, const InlineStructu
         bits -= countsBelowAxisCost;
     if (map.first.valueBytes == map.second.valueBytes && map.cellBytes != map.first.valueBytes)
         bits -= widerCellsCost;
-    if (bits + mostSmoothnessBits <= hopeless || cellsRunOneWay(values, map))
+    if (bits + mostSmoothnessOf(map) <= hopeless)
         return std::nullopt;
-    return bits + smoothnessBits(map, roughness(values, map));
+    const Cells cells(values, map);
+    if (cellsRunOneWay(cells))
+        return std::nullopt;
+    return bits + smoothnessBits(map, roughness(cells));
 }
 
 } // namespace

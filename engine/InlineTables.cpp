@@ -3,7 +3,6 @@
 #include "engine/InlineEvidence.h"
 #include "engine/InlineSelection.h"
 #include "engine/InlineStructures.h"
-#include "engine/WordOrder.h"
 
 #include <algorithm>
 
@@ -62,7 +61,7 @@ public:
 
     // The chosen tables, appended in order; the stretch is empty again.
     void resolve(std::vector<FoundMap>& found) {
-        for (const std::size_t chosen : chooseReadings(readings_))
+        for (const std::size_t chosen : choice_.choose(readings_))
             if (!readings_[chosen].structure.isBareAxis())
                 found.push_back(foundMap(readings_[chosen].structure));
         readings_.clear();
@@ -85,16 +84,18 @@ private:
 
     std::vector<InlineCandidate> readings_;
     std::size_t reach_ = 0;
+    ReadingChoice choice_;
 };
 
-} // namespace
-
-std::vector<FoundMap> findInlineTables(std::span<const std::uint8_t> image) {
-    const InlineStructureScan scan(image, wordOrderOfAxes(image));
+// The tables found reading two-byte values in `order`, and how many axes
+// of two-byte values the scan saw in each order.
+std::vector<FoundMap> findInOrder(std::span<const std::uint8_t> image, ByteOrder order,
+                                  bool& otherOrderLikelier) {
+    InlineStructureScan scan(image, order);
     std::vector<FoundMap> found;
     std::vector<InlineStructure> here;
     Stretch stretch;
-    for (std::size_t at = 0; at < image.size(); ++at) {
+    for (std::size_t at = scan.nextPossible(0); at < image.size(); at = scan.nextPossible(at + 1)) {
         if (stretch.endsBefore(at))
             stretch.resolve(found);
         here.clear();
@@ -103,7 +104,23 @@ std::vector<FoundMap> findInlineTables(std::span<const std::uint8_t> image) {
             stretch.add(here, image);
     }
     stretch.resolve(found);
+    const ByteOrder other =
+        order == ByteOrder::littleEndian ? ByteOrder::bigEndian : ByteOrder::littleEndian;
+    otherOrderLikelier = scan.axesInOrder(other) > scan.axesInOrder(order);
     return found;
+}
+
+} // namespace
+
+// Little-endian is read first, and big-endian only where the image's
+// axes of two-byte values tell it likelier.
+std::vector<FoundMap> findInlineTables(std::span<const std::uint8_t> image) {
+    bool bigEndianLikelier = false;
+    auto found = findInOrder(image, ByteOrder::littleEndian, bigEndianLikelier);
+    if (!bigEndianLikelier)
+        return found;
+    bool unused = false;
+    return findInOrder(image, ByteOrder::bigEndian, unused);
 }
 
 } // namespace kvarnol

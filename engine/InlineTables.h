@@ -22,9 +22,10 @@ namespace kvarnol {
 // another (InlineSelection.h). Bare axes, the shared axes of tables that
 // stand apart, are read only to be told from tables and are not returned.
 //
-// The image is gone through once, in stretches of overlapping readings,
-// each weighed and chosen among before the next begins: what is held
-// besides the tables found is one stretch's readings.
+// The image is gone through once (a big-endian one twice: the first time
+// tells its order), in stretches of overlapping readings, each weighed and
+// chosen among before the next begins: what is held besides the tables
+// found is one window's marks and one stretch's readings.
 //
 // Sorted by firstCell, none overlapping another; foundBy inlineAxes.
 std::vector<FoundMap> findInlineTables(std::span<const std::uint8_t> image);
