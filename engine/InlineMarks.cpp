@@ -2,6 +2,8 @@
 
 #include "engine/Kernels.h"
 
+#include <cstring>
+
 namespace kvarnol {
 
 namespace {
@@ -85,6 +87,31 @@ ChunkMarks marksOfChunkPlain(const std::uint8_t* chunk, ByteOrder order) {
         marks.otherWordRises |= bit(other.wordRises(2 * j));
         marks.otherAxisStarts |= bit(axisStartsAt(other, 2 * j));
     }
+    return marks;
+}
+
+std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder order) {
+    const std::uint8_t filler = chunk[0];
+    if (filler != 0x00 && filler != 0xFF)
+        return std::nullopt;
+    std::uint64_t differing = 0;
+    for (unsigned i = 0; i < 64; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, chunk + i, sizeof eight);
+        differing |= eight ^ (filler == 0 ? 0 : ~std::uint64_t{0});
+    }
+    if (differing != 0)
+        return std::nullopt;
+    // Filler holds no count; only its last byte and word compare with the
+    // bytes after it.
+    const ChunkValues values(chunk, order);
+    const ChunkValues other(chunk, order == ByteOrder::littleEndian ? ByteOrder::bigEndian
+                                                                    : ByteOrder::littleEndian);
+    ChunkMarks marks;
+    marks.rises = static_cast<std::uint64_t>(values.rises(63)) << 63;
+    marks.wordRises = static_cast<std::uint32_t>(values.wordRises(62)) << 31;
+    marks.signedWordRises = static_cast<std::uint32_t>(values.signedWordRises(62)) << 31;
+    marks.otherWordRises = static_cast<std::uint32_t>(other.wordRises(62)) << 31;
     return marks;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/FoundMap.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kvarnol {
 
@@ -40,6 +41,11 @@ inline constexpr unsigned marksReadAhead = 16;
 
 // The marks of the 64 bytes at `chunk`, words in `order`.
 using MarkChunk = ChunkMarks (*)(const std::uint8_t* chunk, ByteOrder order);
+
+// The marks of a chunk of filler, all 00 or all FF (erased flash), told
+// from the bytes after it alone; nothing for any other chunk. About half
+// an image may be filler.
+std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder order);
 
 // Byte by byte, and the way of the vector registers in use (Kernels.h):
 // AVX-512's where the processor has it and no narrower way is asked for,

@@ -55,7 +55,9 @@ InlineStructureScan::InlineStructureScan(std::span<const std::uint8_t> image, By
 void InlineStructureScan::markChunk(std::size_t chunk) {
     const std::size_t start = windowStart_ + chunk * chunkBytes;
     if (start + chunkBytes + marksReadAhead <= image_.size()) {
-        marks_[chunk] = mark_(image_.data() + start, values_.order());
+        const std::uint8_t* bytes = image_.data() + start;
+        const auto filler = marksOfFiller(bytes, values_.order());
+        marks_[chunk] = filler ? *filler : mark_(bytes, values_.order());
         return;
     }
     // The image's end: the bytes after it read as zeros, which are no

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -272,6 +273,27 @@ TEST(InlineMarks, EveryWayMarksAsThePlainOne) {
                 ASSERT_EQ(way(bytes.data(), order), kvarnol::marksOfChunkPlain(bytes.data(), order))
                     << "round " << round;
     }
+}
+
+// Filler, 00 or FF throughout, is marked without the chunk's bytes as
+// the byte-by-byte way marks it, whatever follows.
+TEST(InlineMarks, OfFillerAreThoseOfThePlainWay) {
+    std::mt19937 random(20261229);
+    Bytes bytes(64 + kvarnol::marksReadAhead);
+    for (const std::uint8_t filler : {0x00, 0xFF}) {
+        for (int round = 0; round < 2000; ++round) {
+            std::fill(bytes.begin(), bytes.begin() + 64, filler);
+            for (std::size_t i = 64; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(random() % 3 == 0 ? filler : random());
+            for (const ByteOrder order : {ByteOrder::littleEndian, ByteOrder::bigEndian}) {
+                const auto marks = kvarnol::marksOfFiller(bytes.data(), order);
+                ASSERT_TRUE(marks);
+                ASSERT_EQ(*marks, kvarnol::marksOfChunkPlain(bytes.data(), order));
+            }
+        }
+    }
+    bytes[17] = 0x01;
+    EXPECT_FALSE(kvarnol::marksOfFiller(bytes.data(), ByteOrder::littleEndian));
 }
 
 } // namespace
