@@ -121,6 +121,10 @@ struct MapLayout {
     int cellBytes;
 };
 
+void PrintTo(const MapLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
 FoundMap writeMap(Image& image, std::size_t at, const MapLayout& layout) {
     const auto starts = image.write(
         at, {{{static_cast<unsigned>(layout.rows), static_cast<unsigned>(layout.columns)},
