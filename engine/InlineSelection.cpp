@@ -1,0 +1,105 @@
+#include "engine/InlineSelection.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace kvarnol {
+
+namespace {
+
+enum Kind : int { bareAxis = 0, table = 1 };
+
+// The bonus of a reading of `kind` that stands right after one of `before`.
+constexpr std::array<std::array<double, 2>, 2> standingBonus{{
+    {14.0, 4.0}, // after a bare axis: an axis, a table
+    {4.0, 6.0},  // after a table: an axis, a table
+}};
+
+constexpr double impossible = -std::numeric_limits<double>::infinity();
+constexpr std::size_t nothing = static_cast<std::size_t>(-1);
+
+Kind kindOf(const InlineStructure& structure) {
+    return structure.isBareAxis() ? bareAxis : table;
+}
+
+} // namespace
+
+double mostStandingBonus(const InlineStructure& structure) {
+    const Kind kind = kindOf(structure);
+    return std::max(standingBonus[bareAxis][kind], standingBonus[table][kind]);
+}
+
+const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCandidate> candidates) {
+    candidates_ = candidates;
+    chosen_.clear();
+    if (candidates.size() == 1) {
+        // Alone, a reading is chosen for its own evidence.
+        if (candidates[0].evidence > 0.0)
+            chosen_.push_back(0);
+        return chosen_;
+    }
+    fromFree_.assign(candidates.size(), impossible);
+    bestFree_.assign(candidates.size() + 1, Option{});
+    for (auto& after : after_)
+        after.assign(candidates.size(), impossible);
+    for (std::size_t i = candidates.size(); i-- > 0;)
+        value(i);
+    for (Option next = bestFree_[0]; next.first != nothing;) {
+        chosen_.push_back(next.first);
+        const InlineStructure& structure = candidates_[next.first].structure;
+        next = bestAfter(kindOf(structure), structure.end());
+    }
+    return chosen_;
+}
+
+// What candidate i is worth taken from anywhere, and right after a reading
+// of each kind.
+void ReadingChoice::value(std::size_t i) {
+    const InlineStructure& structure = candidates_[i].structure;
+    const double evidence = candidates_[i].evidence;
+    const int kind = kindOf(structure);
+    const double rest = bestAfter(kind, structure.end()).value;
+    fromFree_[i] = evidence > 0.0 ? evidence + rest : impossible;
+    for (const int before : {bareAxis, table}) {
+        const double earned = evidence + standingBonus[before][kind];
+        after_[before][i] = earned > 0.0 ? earned + rest : impossible;
+    }
+    bestFree_[i] =
+        fromFree_[i] > bestFree_[i + 1].value ? Option{fromFree_[i], i} : bestFree_[i + 1];
+}
+
+std::size_t ReadingChoice::firstFrom(std::size_t at) const {
+    const auto place = std::lower_bound(
+        candidates_.begin(), candidates_.end(), at,
+        [](const InlineCandidate& c, std::size_t x) { return c.structure.header < x; });
+    return static_cast<std::size_t>(place - candidates_.begin());
+}
+
+// The best candidate that begins exactly at `at`, right after one of
+// `before`.
+ReadingChoice::Option ReadingChoice::bestStartingAt(int before, std::size_t at) const {
+    Option best{impossible, nothing};
+    for (std::size_t j = firstFrom(at);
+         j < candidates_.size() && candidates_[j].structure.header == at; ++j)
+        if (after_[before][j] > best.value)
+            best = {after_[before][j], j};
+    return best;
+}
+
+// The best going on at `at` after a reading of `before`: any reading from
+// there on, or one that stands right there, at an odd `at` also one filler
+// byte later.
+ReadingChoice::Option ReadingChoice::bestAfter(int before, std::size_t at) const {
+    Option best = bestFree_[firstFrom(at)];
+    for (const std::size_t start : {at, at % 2 != 0 ? at + 1 : nothing}) {
+        if (start == nothing)
+            continue;
+        const Option standing = bestStartingAt(before, start);
+        if (standing.value > best.value)
+            best = standing;
+    }
+    return best;
+}
+
+} // namespace kvarnol

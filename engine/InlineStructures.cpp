@@ -1,0 +1,242 @@
+#include "engine/InlineStructures.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kvarnol {
+
+namespace {
+
+constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+constexpr std::size_t chunkBytes = 64;
+constexpr std::size_t windowChunks = 256;
+// Past a structure's first count, its axes end within this many bytes: two
+// counts of two bytes, two axes of 32 two-byte values and a filler byte.
+constexpr std::size_t axesReach = 4 + 2 * 64 + 1;
+// The chunks marked besides the window's own: those the axes reach into,
+// and two more for the marks that look a few bytes ahead.
+constexpr std::size_t reachChunks = (axesReach + chunkBytes - 1) / chunkBytes + 2;
+
+bool isCount(std::size_t value) {
+    return value >= InlineStructureScan::fewestValues && value <= InlineStructureScan::mostValues;
+}
+
+// Where a field of `width` bytes that follows at `at` begins: there, or for
+// a field of two bytes at an odd offset one filler byte (00 or FF) later;
+// nowhere when another byte stands in the filler's place.
+std::size_t fieldStart(std::span<const std::uint8_t> image, std::size_t at, int width) {
+    if (width == 1 || at % 2 == 0)
+        return at;
+    if (at >= image.size() || (image[at] != 0x00 && image[at] != 0xFF))
+        return nowhere;
+    return at + 1;
+}
+
+std::uint64_t lowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Whether the `count` bits of `bits` from `from` on are all set.
+bool allSet(std::uint64_t bits, std::size_t from, std::size_t count) {
+    return ((bits >> from) & lowBits(count)) == lowBits(count);
+}
+
+std::uint64_t joined(std::uint32_t first, std::uint32_t second) {
+    return first | static_cast<std::uint64_t>(second) << 32;
+}
+
+} // namespace
+
+InlineStructureScan::InlineStructureScan(std::span<const std::uint8_t> image, ByteOrder order)
+    : image_(image), values_(image, order), mark_(markingInUse()), windowStart_(nowhere),
+      marks_(windowChunks + reachChunks) {}
+
+void InlineStructureScan::markChunk(std::size_t chunk) {
+    const std::size_t start = windowStart_ + chunk * chunkBytes;
+    if (start + chunkBytes + marksReadAhead <= image_.size()) {
+        const std::uint8_t* bytes = image_.data() + start;
+        const auto filler = marksOfFiller(bytes, values_.order());
+        marks_[chunk] = filler ? *filler : mark_(bytes, values_.order());
+        return;
+    }
+    // The image's end: the bytes after it read as zeros, which are no
+    // count and rise to nothing.
+    std::array<std::uint8_t, chunkBytes + marksReadAhead> tail{};
+    if (start < image_.size())
+        std::memcpy(tail.data(), image_.data() + start,
+                    std::min(tail.size(), image_.size() - start));
+    marks_[chunk] = mark_(tail.data(), values_.order());
+}
+
+// Marks the window that holds `at`.
+void InlineStructureScan::cover(std::size_t at) {
+    windowStart_ = at / (chunkBytes * windowChunks) * (chunkBytes * windowChunks);
+    for (std::size_t c = 0; c < marks_.size(); ++c)
+        markChunk(c);
+    for (std::size_t c = 0; c < windowChunks; ++c)
+        countAxesIn(c);
+}
+
+// The axes of two-byte values that begin in the chunk, in each order: a
+// count of 3 to 32, then as many rising unsigned values.
+void InlineStructureScan::countAxesIn(std::size_t chunk) {
+    const ByteOrder order = values_.order();
+    const ByteOrder other =
+        order == ByteOrder::littleEndian ? ByteOrder::bigEndian : ByteOrder::littleEndian;
+    const auto count = [&](std::uint32_t starts, std::uint64_t rises, ByteOrder wordOrder) {
+        std::size_t axes = 0;
+        for (; starts != 0; starts &= starts - 1) {
+            const auto word = static_cast<std::size_t>(__builtin_ctz(starts));
+            const std::size_t at = windowStart_ + chunk * chunkBytes + 2 * word;
+            if (at + 1 < image_.size() &&
+                allSet(rises, word + 1, ImageValues(image_, wordOrder).word(at) - 1))
+                ++axes;
+        }
+        return axes;
+    };
+    const ChunkMarks& here = marks_[chunk];
+    const ChunkMarks& next = marks_[chunk + 1];
+    const std::size_t inOrder =
+        count(here.axisStarts, joined(here.wordRises, next.wordRises), order);
+    const std::size_t inOther =
+        count(here.otherAxisStarts, joined(here.otherWordRises, next.otherWordRises), other);
+    (order == ByteOrder::littleEndian ? littleAxes_ : bigAxes_) += inOrder;
+    (other == ByteOrder::littleEndian ? littleAxes_ : bigAxes_) += inOther;
+}
+
+std::size_t InlineStructureScan::nextPossible(std::size_t at) {
+    while (at < image_.size()) {
+        if (windowStart_ == nowhere || at < windowStart_ ||
+            at >= windowStart_ + chunkBytes * windowChunks)
+            cover(at);
+        for (std::size_t c = (at - windowStart_) / chunkBytes; c < windowChunks; ++c) {
+            const std::size_t chunkStart = windowStart_ + c * chunkBytes;
+            std::uint64_t bits = marks_[c].possible;
+            if (at > chunkStart)
+                bits &= ~lowBits(at - chunkStart);
+            if (bits != 0)
+                return std::min(chunkStart + static_cast<std::size_t>(__builtin_ctzll(bits)),
+                                image_.size());
+        }
+        at = windowStart_ + chunkBytes * windowChunks;
+    }
+    return image_.size();
+}
+
+// Whether the `steps` bytes from `at` on are each less than the next.
+bool InlineStructureScan::risesAt(std::size_t at, std::size_t steps) const {
+    const std::size_t place = at - windowStart_;
+    const std::size_t chunk = place / chunkBytes;
+    const std::size_t shift = place % chunkBytes;
+    std::uint64_t bits = marks_[chunk].rises >> shift;
+    if (shift != 0)
+        bits |= marks_[chunk + 1].rises << (chunkBytes - shift);
+    return (bits & lowBits(steps)) == lowBits(steps);
+}
+
+// Whether the `steps` words from the even `at` on are each less than the
+// next.
+bool InlineStructureScan::wordsRiseAt(std::size_t at, std::size_t steps, bool asSigned) const {
+    const std::size_t word = (at - windowStart_) / 2;
+    const ChunkMarks& here = marks_[word / 32];
+    const ChunkMarks& next = marks_[word / 32 + 1];
+    const std::uint64_t rises = asSigned ? joined(here.signedWordRises, next.signedWordRises)
+                                         : joined(here.wordRises, next.wordRises);
+    return allSet(rises, word % 32, steps);
+}
+
+// An axis of `count` values of `width` bytes at `at`, where they strictly
+// increase: as unsigned values, or else, two-byte ones, as two's
+// complement.
+std::optional<InlineAxis> InlineStructureScan::axisAt(std::size_t at, std::size_t count,
+                                                      int width) const {
+    if (at == nowhere || at + count * width > image_.size())
+        return std::nullopt;
+    if (width == 1)
+        return risesAt(at, count - 1) ? std::optional(InlineAxis{at, count, 1, false})
+                                      : std::nullopt;
+    if (wordsRiseAt(at, count - 1, false))
+        return InlineAxis{at, count, 2, false};
+    if (wordsRiseAt(at, count - 1, true))
+        return InlineAxis{at, count, 2, true};
+    return std::nullopt;
+}
+
+void InlineStructureScan::collect(std::size_t at, std::vector<InlineStructure>& out) const {
+    if (at + 2 >= image_.size())
+        return;
+    if (isCount(image_[at])) {
+        collectOneDimensional(at, 1, out);
+        if (isCount(image_[at + 1]))
+            collectTwoDimensional(at, 1, out);
+    }
+    if (at % 2 == 0 && isCount(values_.word(at))) {
+        collectOneDimensional(at, 2, out);
+        if (at + 3 < image_.size() && isCount(values_.word(at + 2)))
+            collectTwoDimensional(at, 2, out);
+    }
+}
+
+// A table of one dimension, its axis as wide as its count, and the bare
+// axis alone.
+void InlineStructureScan::collectOneDimensional(std::size_t at, int countBytes,
+                                                std::vector<InlineStructure>& out) const {
+    const std::size_t count = countBytes == 1 ? image_[at] : values_.word(at);
+    if (count < fewestCurveValues)
+        return;
+    const auto axis = axisAt(at + countBytes, count, countBytes);
+    if (!axis)
+        return;
+    InlineStructure structure;
+    structure.header = at;
+    structure.countBytes = countBytes;
+    structure.columns = count;
+    structure.first = *axis;
+    structure.order = values_.order();
+    out.push_back(structure);
+    structure.rows = 1;
+    collectTablesOf(structure, out);
+}
+
+void InlineStructureScan::collectTwoDimensional(std::size_t at, int countBytes,
+                                                std::vector<InlineStructure>& out) const {
+    const std::size_t rows = countBytes == 1 ? image_[at] : values_.word(at);
+    const std::size_t columns = countBytes == 1 ? image_[at + 1] : values_.word(at + 2);
+    // Fields of two bytes stand at even offsets, and so does the table then.
+    const int widest = at % 2 == 0 ? 2 : 1;
+    for (int firstBytes = countBytes; firstBytes <= widest; ++firstBytes) {
+        const auto first = axisAt(at + 2 * countBytes, rows, firstBytes);
+        if (!first)
+            continue;
+        for (int secondBytes = countBytes; secondBytes <= widest; ++secondBytes) {
+            const auto second =
+                axisAt(fieldStart(image_, first->end(), secondBytes), columns, secondBytes);
+            if (!second)
+                continue;
+            InlineStructure structure;
+            structure.header = at;
+            structure.countBytes = countBytes;
+            structure.rows = rows;
+            structure.columns = columns;
+            structure.first = *first;
+            structure.second = *second;
+            structure.order = values_.order();
+            collectTablesOf(structure, out);
+        }
+    }
+}
+
+// The structure with each width of cells that fits after its last axis.
+void InlineStructureScan::collectTablesOf(InlineStructure structure,
+                                          std::vector<InlineStructure>& out) const {
+    const int widest = structure.header % 2 == 0 ? 2 : 1;
+    for (int cellBytes = 1; cellBytes <= widest; ++cellBytes) {
+        structure.cellBytes = cellBytes;
+        structure.firstCell = fieldStart(image_, structure.lastAxis().end(), cellBytes);
+        if (structure.firstCell != nowhere && structure.end() <= image_.size())
+            out.push_back(structure);
+    }
+}
+
+} // namespace kvarnol
