@@ -30,4 +30,11 @@ namespace kvarnol {
 // Sorted by firstCell, none overlapping another; foundBy inlineAxes.
 std::vector<FoundMap> findInlineTables(std::span<const std::uint8_t> image);
 
+// The most values an axis found so has, and the most bytes such a table
+// spans from its first count to its last cell: two counts of two bytes, a
+// filler byte, two axes and the cells, of two bytes each.
+inline constexpr std::size_t mostInlineAxisValues = 32;
+inline constexpr std::size_t largestInlineTableBytes =
+    2 * 2 + 1 + 2 * mostInlineAxisValues * 2 + mostInlineAxisValues * mostInlineAxisValues * 2;
+
 } // namespace kvarnol
