@@ -87,14 +87,9 @@ void printUncovered(const maps::MapChanges& changes, std::span<const std::option
         << '\n';
     const std::size_t listed =
         everyRange ? changes.uncovered.size() : std::min(changes.uncovered.size(), rangesListed);
-    for (std::size_t i = 0; i < listed; ++i) {
-        const ByteRange& range = changes.uncovered[i];
-        out << "  " << hexRange(range) << "  " << range.length()
-            << (range.length() == 1 ? " byte" : " bytes");
-        if (i < what.size() && what[i])
-            out << "  " << placeKindId(*what[i]);
-        out << '\n';
-    }
+    for (std::size_t i = 0; i < listed; ++i)
+        out << "  " << rangeLine(changes.uncovered[i], i < what.size() ? what[i] : std::nullopt)
+            << '\n';
     if (listed < changes.uncovered.size())
         out << "  … " << changes.uncovered.size() - listed << " more\n";
 }

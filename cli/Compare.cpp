@@ -3,6 +3,7 @@
 #include "cli/Checksums.h"
 #include "cli/Differences.h"
 #include "cli/FileWalk.h"
+#include "cli/FoundChanges.h"
 #include "cli/Platform.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalText.h"
@@ -327,6 +328,10 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         object["tuned"] = toJson(tuned, JsonShape::OneType);
         object["differences"] = comparison ? toJson(comparison->difference, comparison->what)
                                            : toJson(std::nullopt, {});
+        static const FoundChanges none;
+        const FoundChanges& found = comparison && comparison->found ? *comparison->found : none;
+        object["found_maps_changed"] = foundMapsChangedJson(found);
+        object["changed_regions"] = changedRegionsJson(found);
         std::string line = jsonLine(object);
         if (maps) {
             // The items go out one at a time: a definition's every item is
@@ -347,6 +352,8 @@ ExitStatus runCompare(const std::string& originalPath, const std::string& tunedP
         printDifference(*comparison->difference, comparison->what, std::cout, options.everyRange);
         if (maps)
             printChangedMaps(*maps, std::cout, options.everyRange);
+        if (comparison->found)
+            printFoundChanges(*comparison->found, std::cout, options.everyRange);
     }
     if (!standardOutputWritten())
         return UsageErrorOrFailure;

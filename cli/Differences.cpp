@@ -40,6 +40,13 @@ std::string hexRange(const ByteRange& range, int digits) {
     return hexOffset(range.firstOffset(), digits) + "–" + hexOffset(range.lastOffset(), digits);
 }
 
+std::string rangeLine(const ByteRange& range, std::optional<PlaceKind> what, int digits) {
+    std::string line = hexRange(range, digits) + "  " + counted(range.length(), "byte");
+    if (what)
+        line += "  " + std::string(placeKindId(*what));
+    return line;
+}
+
 void printDifference(const FileDifference& difference,
                      std::span<const std::optional<PlaceKind>> what, std::ostream& out,
                      bool everyRange) {
@@ -55,12 +62,8 @@ void printDifference(const FileDifference& difference,
     const std::span<const ByteRange> kept = difference.ranges;
     const auto listed = everyRange ? kept : kept.first(std::min(kept.size(), rangesListed));
     const int digits = hexDigits(difference);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        out << "  " << hexRange(listed[i], digits) << "  " << counted(listed[i].length(), "byte");
-        if (const auto kind = whatAt(what, i))
-            out << "  " << placeKindId(*kind);
-        out << '\n';
-    }
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        out << "  " << rangeLine(listed[i], whatAt(what, i), digits) << '\n';
     if (const auto more = difference.rangeCount - static_cast<std::int64_t>(listed.size());
         more > 0)
         out << "  … " << more << " more\n";

@@ -22,6 +22,10 @@ std::string hexOffset(std::int64_t offset, int digits = 6);
 // of the first and last byte of `range`, at least `digits` digits each.
 std::string hexRange(const ByteRange& range, int digits = 6);
 
+// "0x01FBEA–0x01FBF1  8 bytes  checksum": a range of differing bytes, with
+// what it is where known.
+std::string rangeLine(const ByteRange& range, std::optional<PlaceKind> what, int digits = 6);
+
 // The ranges that plain output lists unless it is asked for every one.
 constexpr std::size_t rangesListed = 20;
 

@@ -3,6 +3,7 @@
 
 #include "cli/Batch.h"
 #include "cli/Compare.h"
+#include "cli/FindMaps.h"
 #include "cli/Platform.h"
 #include "engine/ControlUnitType.h"
 
@@ -35,6 +36,7 @@ struct Options {
     bool requireChecksums = false; // with --compare
     std::string maps;              // a map definition (XDF), with --compare
     bool cells = false;            // every changed cell, with --maps
+    bool findMaps = false;         // the tables of each file, without a definition
     std::vector<std::string> files;
 };
 
@@ -71,7 +73,8 @@ public:
                " --compare [--type TYPE] [--json] [--checksums] [--ranges]\n" + indent +
                std::string(name.size() + 1, ' ') +
                "[--require-checksums] [--maps DEFINITION.xdf [--cells]]\n" + indent +
-               std::string(name.size() + 1, ' ') + "ORIGINAL TUNED\n";
+               std::string(name.size() + 1, ' ') + "ORIGINAL TUNED\n" + indent + name +
+               " --find-maps [--json] FILE...\n";
     }
 
     std::string make_option_opts(const CLI::Option* option) const override {
@@ -193,6 +196,33 @@ constexpr const char* outputHelp = R"help(Output:
   "after"}]; positions 1-based; null when a file could not be read. A
   definition that cannot be read gives "DEFINITION.xdf: line L, column C:
   MESSAGE" and exit status 2.
+  --compare then lists the tables found without a definition (see
+  --find-maps; with --maps only those apart from its items) that the files
+  differ in, and their axes: "Changed maps found without a definition: N"
+  and a line for each, where it lies ("axis" after an axis), how many of
+  its cells changed and the largest change of a cell's stored number;
+  without --maps, where a table changed, then "Changed regions outside
+  them: N" and the runs of differing bytes outside the tables, those less
+  than 16 bytes apart joined, as the ranges above. With --json,
+  "found_maps_changed": [{... as --find-maps gives each, "axis",
+  "cells_changed", "largest": {"row", "column", "before", "after"}}] and
+  "changed_regions": [{"first", "last", "what"}], for files of at most
+  8 MiB.
+  --find-maps lists the calibration tables found in each file by their
+  structure alone, with no map definition: tables that carry their axes
+  inline (a count per axis, the axes' strictly increasing values, then the
+  cells) and, in a Bosch ME7 image, tables whose axes stand apart, found
+  where the program's code names them. "FILE: N maps found", then a line
+  for each, its first cell, rows × columns, the cell size and the first
+  value of each axis (the columns' axis first), as hexadecimal offsets
+  from 0:
+    0x011C72  16 × 12  8 bit  axes 0x0100C2, 0x0100FF
+  With --json, one object per file, {"file": FILE, "found_maps": [{"first",
+  "last", "rows", "cols", "cell_bits", "byte_order", "x_axis", "y_axis"},
+  ...]}, "first" and "last" the 1-based positions of the first byte of the
+  first cell and of the last byte of the last one, "x_axis" (the columns')
+  and "y_axis" (the rows') the 1-based position of the axis' first value,
+  or null.
   A folder that cannot be read, with -r, is told like a file that fails; a
   folder given without -r, also to --compare, gives "FOLDER: error: is a
   folder (use -r to walk it)". On a terminal, a file name with control
@@ -206,6 +236,7 @@ Combining options:
   --compare takes two files, ORIGINAL and TUNED, and of the options --type,
   --json, --checksums, --ranges, --require-checksums, --maps and --cells
   only.
+  --find-maps takes files and --json only.
   --all excludes --type. --include needs -r; it narrows the files found in
   folders, not the files named. --ranges, --require-checksums and --maps
   need --compare, --cells needs --maps.
@@ -220,15 +251,16 @@ Numbers:
   directly followed by its software number wins, else the first of each.
 
 Exit status:
-  0  every file yielded at least one identification; with --compare, the
-     identifications and numbers agree and none of the tuned file's
-     checksums fails (with --require-checksums: every one was found and
-     holds), whether the bytes differ or not
-  1  no file failed, but some yielded none, or no file was found; with
-     --compare, they differ (also when only one file yielded an
-     identification) or a checksum of the tuned file fails, and with
-     --require-checksums also when its checksums were not checked, or not
-     all of them
+  0  every file yielded at least one identification (with --find-maps, at
+     least one table); with --compare, the identifications and numbers
+     agree and none of the tuned file's checksums fails (with
+     --require-checksums: every one was found and holds), whether the
+     bytes differ or not
+  1  no file failed, but some yielded none (with --find-maps, no table),
+     or no file was found; with --compare, they differ (also when only one
+     file yielded an identification) or a checksum of the tuned file
+     fails, and with --require-checksums also when its checksums were not
+     checked, or not all of them
   2  usage error, some file or folder could not be read, or the output
      could not be written)help";
 
@@ -287,6 +319,9 @@ Given describeOptions(CLI::App& app, Options& options) {
                  "With --maps, every changed cell of each changed\n"
                  "item, also in JSON, not only the largest change")
         ->needs(maps);
+    auto* findMaps = app.add_flag("--find-maps", options.findMaps,
+                                  "List the calibration tables found in each file by\n"
+                                  "their structure, without a map definition");
     app.add_option("FILE", options.files,
                    "Control-unit files (.BIN) to identify, and with -r\n"
                    "folders")
@@ -294,6 +329,8 @@ Given describeOptions(CLI::App& app, Options& options) {
     json->excludes(csv);
     for (CLI::Option* other : {csv, all, context, recursive, include})
         compare->excludes(other);
+    for (CLI::Option* other : {compare, type, csv, all, context, recursive, include})
+        findMaps->excludes(other);
     app.formatter(std::make_shared<HelpFormatter>());
     app.failure_message(usageErrorMessage);
     app.footer(outputHelp);
@@ -331,6 +368,8 @@ OutputFormat outputFormat(const Options& options) {
 ExitStatus run(const Options& options, const Given& given) {
     const IdentifyOptions identify = identifyOptions(options, given);
     const bool checksumRanges = options.checksums || identify.contextBytes.has_value();
+    if (options.findMaps)
+        return runFindMaps(options.files, outputFormat(options));
     if (options.compare)
         return runCompare(options.files[0], options.files[1], identify,
                           {.format = outputFormat(options),

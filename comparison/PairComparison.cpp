@@ -70,8 +70,18 @@ PairComparison comparisonOf(const FirmwareFacts& originalFacts, const FirmwareFa
     const auto tunedPlaces = placesOf(tunedFacts);
     pair.what = whatDiffers(difference.ranges, originalPlaces, tunedPlaces);
     pair.difference = std::move(difference);
-    if (!definition)
+    const bool findsMaps = pair.difference->originalSize <= largestFileWithFoundMaps &&
+                           pair.difference->tunedSize <= largestFileWithFoundMaps;
+    if (!definition) {
+        if (!findsMaps)
+            return pair;
+        try {
+            const auto [original, tuned] = wholeBytes();
+            pair.found = compareFoundMaps(original, tuned, originalPlaces, tunedPlaces, nullptr);
+        } catch (const IoError&) { // the files are told as they were read; no tables are
+        }
         return pair;
+    }
     try {
         const auto [original, tuned] = wholeBytes();
         const ComparedPair compared{pair.difference->originalSize, pair.difference->tunedSize,
@@ -79,6 +89,8 @@ PairComparison comparisonOf(const FirmwareFacts& originalFacts, const FirmwareFa
                                     tunedFacts.numbers};
         pair.maps =
             mapsOf(*definition, keep, original, tuned, originalPlaces, tunedPlaces, compared);
+        if (findsMaps)
+            pair.found = compareFoundMaps(original, tuned, originalPlaces, tunedPlaces, definition);
     } catch (const IoError& error) {
         pair.maps = failedMaps(error);
     }
@@ -198,7 +210,7 @@ PairReading readAndComparePair(FileSystem& files, const std::string& originalPat
                                const std::string& tunedPath, std::span<const ControlUnitType> types,
                                const maps::MapDefinition* definition, maps::MapComparison keep,
                                std::stop_token stop) {
-    const std::int64_t holdUpTo = definition ? largestFileWithMaps : HeldFile::largestSize;
+    const std::int64_t holdUpTo = definition ? largestFileWithMaps : largestFileWithFoundMaps;
     std::optional<OpenedFile> original;
     std::optional<OpenedFile> tuned;
     try {

@@ -7,6 +7,7 @@
 
 #include "comparison/DefinitionFit.h"
 #include "comparison/FirmwareFacts.h"
+#include "comparison/FoundMapChanges.h"
 #include "comparison/KeptFile.h"
 #include "engine/ControlUnitType.h"
 #include "engine/FileDifference.h"
@@ -30,6 +31,10 @@ namespace kvarnol {
 // The largest file whose maps are compared: held in memory whole. Far above
 // the flash of any control unit; a larger file is no image to tune.
 constexpr std::int64_t largestFileWithMaps = 64 * 1024 * 1024;
+// The largest file whose tables are found and compared without a
+// definition: the flash of the largest units, held whole by the comparison
+// of any two files.
+constexpr std::int64_t largestFileWithFoundMaps = 8 * 1024 * 1024;
 
 // The items of a map definition that the two files differ in.
 struct MapsOfPair {
@@ -58,6 +63,10 @@ struct PairComparison {
     std::vector<std::optional<PlaceKind>> what;
     // Given a definition, once the bytes were compared.
     std::optional<MapsOfPair> maps;
+    // The tables found without a definition that the files differ in (with
+    // a definition, those apart from its items); none for files larger
+    // than largestFileWithFoundMaps or that could not be read for them.
+    std::optional<FoundChanges> found;
 };
 
 // Compares two files that were read already (the window's panels, each
