@@ -316,4 +316,176 @@ MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange&
     return grid;
 }
 
+namespace {
+
+std::string hexOffset(std::int64_t offset) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%06llX", static_cast<unsigned long long>(offset));
+    return text;
+}
+
+// "12 34 56 78", the first bytes of a region in one file.
+std::string firstBytes(std::span<const std::uint8_t> file, const ByteRange& region) {
+    constexpr std::int64_t shown = 4;
+    std::string text;
+    for (std::int64_t at = region.firstOffset();
+         at <= region.lastOffset() && at < region.firstOffset() + shown; ++at) {
+        char byte[4];
+        if (at < std::ssize(file))
+            std::snprintf(byte, sizeof byte, "%02X", file[static_cast<std::size_t>(at)]);
+        else
+            std::snprintf(byte, sizeof byte, "--");
+        text += (text.empty() ? "" : " ") + std::string(byte);
+    }
+    return text;
+}
+
+std::string foundMapTitle(const FoundMap& map) {
+    return "Mapa " + hexOffset(static_cast<std::int64_t>(map.firstCell)) + " (" +
+           std::to_string(map.rows) + " × " + std::to_string(map.columns) + ", " +
+           std::to_string(map.cellBytes * 8) + " bitů)";
+}
+
+std::string axisTitle(const FoundMap& axis) {
+    return "Osa " + hexOffset(static_cast<std::int64_t>(axis.firstCell)) + " (" +
+           std::to_string(axis.columns) + " hodnot, " + std::to_string(axis.cellBytes * 8) +
+           " bitů)";
+}
+
+std::int64_t numberAt(std::span<const std::uint8_t> file, std::size_t at, int bytes,
+                      ByteOrder order) {
+    FoundMap cell;
+    cell.cellBytes = bytes;
+    cell.order = order;
+    return at + static_cast<std::size_t>(bytes) <= file.size() ? cellNumberAt(cell, &file[at]) : 0;
+}
+
+// A found axis's values as texts; where the original's differs, both.
+std::vector<std::string> foundAxisTexts(const std::optional<FoundAxis>& axis, std::size_t count,
+                                        ByteOrder order, std::span<const std::uint8_t> original,
+                                        std::span<const std::uint8_t> tuned) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!axis || i >= axis->count) {
+            texts.push_back(std::to_string(i + 1));
+            continue;
+        }
+        const std::size_t at = axis->firstValue + i * static_cast<std::size_t>(axis->valueBytes);
+        const std::int64_t was = numberAt(original, at, axis->valueBytes, order);
+        const std::int64_t is = numberAt(tuned, at, axis->valueBytes, order);
+        texts.push_back(was == is ? std::to_string(is)
+                                  : std::to_string(was) + " → " + std::to_string(is));
+    }
+    return texts;
+}
+
+// The grid of stored numbers at `cellAt(row, column)` (none past the
+// files), shaded by the largest change among them.
+template <typename CellAt>
+void fillNumbers(MapGrid& grid, std::size_t rows, std::size_t columns, int bytes, ByteOrder order,
+                 std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned,
+                 CellAt cellAt) {
+    std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> numbers;
+    double largest = 0;
+    for (std::size_t row = 0; row < rows; ++row)
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::optional<std::size_t> at = cellAt(row, column);
+            if (!at) {
+                numbers.push_back(std::nullopt);
+                continue;
+            }
+            const auto pair = std::pair(numberAt(original, *at, bytes, order),
+                                        numberAt(tuned, *at, bytes, order));
+            largest = std::max(largest, std::abs(static_cast<double>(pair.second - pair.first)));
+            numbers.push_back(pair);
+        }
+    for (const auto& pair : numbers)
+        grid.cells.push_back(pair ? cellOf(static_cast<double>(pair->first),
+                                           static_cast<double>(pair->second), largest, 0)
+                                  : MapCell{});
+    setLegend(grid, largest, 0, {});
+}
+
+} // namespace
+
+std::vector<ChangedMapRow> foundRowsOf(const FoundChanges& changes,
+                                       std::span<const std::uint8_t> original,
+                                       std::span<const std::uint8_t> tuned) {
+    std::vector<ChangedMapRow> rows;
+    for (std::size_t i = 0; i < changes.maps.size(); ++i) {
+        const FoundMapChange& change = changes.maps[i];
+        const std::string title = change.axis ? axisTitle(change.map) : foundMapTitle(change.map);
+        rows.push_back(
+            {.title = title,
+             .cells = std::to_string(change.cellsChanged) + " z " +
+                      std::to_string(change.map.cellCount()),
+             .largest = std::to_string(change.before) + " → " + std::to_string(change.after),
+             .tip = title + ", nalezená bez definice",
+             .item = i});
+    }
+    for (std::size_t i = 0; i < changes.regions.size(); ++i) {
+        const ByteRange& region = changes.regions[i];
+        const std::string title =
+            "Úsek " + hexOffset(region.firstOffset()) + ", " + byteCount(region.length());
+        rows.push_back({.title = title,
+                        .cells = {},
+                        .largest = firstBytes(original, region) + " → " + firstBytes(tuned, region),
+                        .tip = title + " mimo nalezené mapy",
+                        .item = i});
+    }
+    return rows;
+}
+
+std::string foundSummaryOf(const FoundChanges& changes) {
+    return "Bez definice: změněné mapy " + std::to_string(changes.maps.size()) + ", další úseky " +
+           std::to_string(changes.regions.size());
+}
+
+MapGrid foundMapGridOf(const FoundMapChange& change, std::span<const std::uint8_t> original,
+                       std::span<const std::uint8_t> tuned) {
+    const FoundMap& map = change.map;
+    MapGrid grid;
+    grid.title = change.axis ? axisTitle(map) : foundMapTitle(map);
+    grid.windowTitle = "Mapa: " + grid.title;
+    grid.heading = grid.title + ", uložená čísla";
+    grid.corner = map.rowAxis ? "osa y" : "řádek";
+    grid.columns = foundAxisTexts(map.columnAxis, map.columns, map.order, original, tuned);
+    grid.rows = foundAxisTexts(map.rowAxis, map.rows, map.order, original, tuned);
+    fillNumbers(grid, map.rows, map.columns, map.cellBytes, map.order, original, tuned,
+                [&](std::size_t row, std::size_t column) -> std::optional<std::size_t> {
+                    return map.firstCell +
+                           (row * map.columns + column) * static_cast<std::size_t>(map.cellBytes);
+                });
+    return grid;
+}
+
+MapGrid regionGridOf(const ByteRange& region, const RegionLayout& layout,
+                     std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned) {
+    const auto cellBytes = static_cast<std::size_t>(std::max(layout.cellBytes, 1));
+    const std::size_t columns = std::max<std::size_t>(layout.columns, 1);
+    const auto first = static_cast<std::size_t>(region.firstOffset());
+    const std::size_t cells =
+        (static_cast<std::size_t>(region.length()) + cellBytes - 1) / cellBytes;
+    const std::size_t rows = (cells + columns - 1) / columns;
+    MapGrid grid;
+    grid.title = "Úsek " + hexOffset(region.firstOffset()) + ", " + byteCount(region.length());
+    grid.windowTitle = grid.title;
+    grid.heading = grid.title;
+    grid.corner = "adresa";
+    for (std::size_t column = 0; column < columns; ++column)
+        grid.columns.push_back(std::to_string(column + 1));
+    for (std::size_t row = 0; row < rows; ++row)
+        grid.rows.push_back(
+            hexOffset(static_cast<std::int64_t>(first + row * columns * cellBytes)));
+    fillNumbers(grid, rows, columns, static_cast<int>(cellBytes), layout.order, original, tuned,
+                [&](std::size_t row, std::size_t column) -> std::optional<std::size_t> {
+                    const std::size_t cell = row * columns + column;
+                    if (cell >= cells)
+                        return std::nullopt;
+                    return first + cell * cellBytes;
+                });
+    grid.layout = layout;
+    return grid;
+}
+
 } // namespace kvarnol

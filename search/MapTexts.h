@@ -1,7 +1,9 @@
 #pragma once
 
 #include "comparison/DefinitionFit.h"
+#include "comparison/FoundMapChanges.h"
 #include "engine/KnownPlaces.h"
+#include "engine/RegionLayout.h"
 #include "maps/MapChanges.h"
 #include "maps/MapDefinition.h"
 #include "search/WindowView.h"
@@ -37,6 +39,26 @@ std::string misfitText(std::span<const Misfit> misfits);
 MapsView changedMapsOf(const std::string& name, const maps::MapChanges& changes,
                        std::span<const std::optional<PlaceKind>> what,
                        std::span<const Misfit> misfits);
+
+// The rows of the tables found without a definition that the files differ
+// in, then of the regions outside them: "Mapa 0x011C72 (16 × 12, 8 bitů)"
+// with its cells changed and its largest change of a stored number,
+// "Úsek 0x01FBEA, 8 bajtů" with its first bytes before and after.
+std::vector<ChangedMapRow> foundRowsOf(const FoundChanges& changes,
+                                       std::span<const std::uint8_t> original,
+                                       std::span<const std::uint8_t> tuned);
+
+// Without a definition: how many found tables and regions changed.
+std::string foundSummaryOf(const FoundChanges& changes);
+
+// A found table's grid: the stored numbers, the axes' too.
+MapGrid foundMapGridOf(const FoundMapChange& change, std::span<const std::uint8_t> original,
+                       std::span<const std::uint8_t> tuned);
+
+// A region's grid: its bytes in the cells and rows of `layout`, each row
+// told by the offset of its first byte.
+MapGrid regionGridOf(const ByteRange& region, const RegionLayout& layout,
+                     std::span<const std::uint8_t> original, std::span<const std::uint8_t> tuned);
 
 // A changed map's grid, of the tuned file's values and the original's.
 MapGrid mapGridOf(const maps::MapDefinition& definition, const maps::ItemChange& change,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "comparison/FoundMapChanges.h"
 #include "comparison/KeptFile.h"
 #include "engine/ControlUnitType.h"
 #include "engine/FileLayer.h"
 #include "engine/FirmwareNumbers.h"
 #include "engine/IdentityComparison.h"
 #include "engine/Me7Checksums.h"
+#include "engine/RegionLayout.h"
 #include "engine/Scan.h"
 #include "maps/MapChanges.h"
 #include "maps/MapDefinition.h"
@@ -79,8 +81,21 @@ struct SearchState {
     std::string definitionName;
     std::shared_ptr<const maps::MapDefinition> definition;
     std::optional<maps::MapChanges> mapChanges;
-    // The change each row of the strip's list shows (ChangedMapRow::item).
-    std::vector<std::size_t> listedChanges;
+    // The tables found without a definition that the files differ in, and
+    // the regions outside them (with a definition, the tables apart from
+    // its items).
+    std::optional<FoundChanges> foundChanges;
+    // What each row of the strip's list shows: a changed item of the
+    // definition, a found table or a region, by its index.
+    struct ListedChange {
+        enum class Kind { Item, FoundMap, Region };
+        Kind kind;
+        std::size_t index;
+    };
+    std::vector<ListedChange> listedChanges;
+    // The region whose grid is shown, and in which layout.
+    std::optional<std::size_t> shownRegion;
+    RegionLayout regionLayout;
     // How the two panels' files compare, once both have been read.
     std::optional<IdentityVerdict> verdict;
 

@@ -81,8 +81,10 @@ public:
     // differ in are named by it from now on.
     void chooseDefinition(std::string path);
     // The user chose the changed map at `index` of the strip's list: its
-    // grid is shown.
+    // grid is shown; a region's in the layout read off its bytes.
     void openMap(std::size_t index);
+    // The user set how the region shown is laid out as a grid.
+    void changeRegionLayout(RegionLayout layout);
 
     // The window closed the box of the notice `id`.
     void noticeClosed(std::uint64_t id);
@@ -135,6 +137,8 @@ private:
     void runChooseDefinition(const std::string& path, std::stop_token stop);
     void comparePanels(std::stop_token stop) override;
     void showComparedMaps(const PairComparison& pair);
+    void showOpenMap(const SearchState::ListedChange& listed);
+    std::span<const std::uint8_t> regionBytes(std::size_t index) const;
     // Ends an operation that failed: the error box, which it waits for, as
     // for a message. Gives its text.
     std::string fail(const std::exception& error, std::stop_token stop);

@@ -2,6 +2,7 @@
 
 #include "engine/FileDifference.h"
 #include "engine/LineComparison.h"
+#include "engine/RegionLayout.h"
 #include "search/SearchState.h"
 
 #include <array>
@@ -141,6 +142,8 @@ struct MapGrid {
     std::string legendRise;           // "+3,75 grad KW"
     std::string legendEqual;          // "beze změny", under the middle of the scale
     std::string legendReadAloud;      // "Stupnice změn: od −3,75 grad KW do +3,75 grad KW"
+    // A region's grid: the layout it is shown in, which the user may change.
+    std::optional<RegionLayout> layout;
 
     MapCell& cell(std::size_t row, std::size_t column) {
         return cells[row * columns.size() + column];
