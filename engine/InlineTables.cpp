@@ -10,7 +10,6 @@ namespace kvarnol {
 
 static_assert(InlineStructureScan::mostValues == mostInlineAxisValues);
 
-
 namespace {
 
 // Readings of one offset that differ in their cells' width alone are told

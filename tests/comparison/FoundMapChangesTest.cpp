@@ -74,9 +74,8 @@ TEST(FoundMapChanges, FindTheTablesOfARealTuneWithoutItsDefinition) {
     std::int64_t inFoundTables = 0;
     for (const auto& table : tables) {
         const auto found =
-            std::find_if(changes.maps.begin(), changes.maps.end(), [&](const auto& change) {
-                return isTheTable(change.map, table);
-            });
+            std::find_if(changes.maps.begin(), changes.maps.end(),
+                         [&](const auto& change) { return isTheTable(change.map, table); });
         for (std::int64_t at = table.firstCell; at < table.endOffset(); ++at) {
             if (original[static_cast<std::size_t>(at)] == tuned[static_cast<std::size_t>(at)])
                 continue;
