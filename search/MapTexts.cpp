@@ -347,8 +347,10 @@ std::string foundMapTitle(const FoundMap& map) {
 }
 
 std::string axisTitle(const FoundMap& axis) {
+    const std::size_t count = axis.columns;
+    const char* values = count == 1 ? "hodnota" : (count <= 4 ? "hodnoty" : "hodnot");
     return "Osa " + hexOffset(static_cast<std::int64_t>(axis.firstCell)) + " (" +
-           std::to_string(axis.columns) + " hodnot, " + std::to_string(axis.cellBytes * 8) +
+           std::to_string(count) + " " + values + ", " + std::to_string(axis.cellBytes * 8) +
            " bitů)";
 }
 
