@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1320,6 +1321,27 @@ private slots:
         QCOMPARE(control<QWidget>("Memo3")->geometry(), statusLine);
         mainWindow->resize(mainWindow->width() - 200, mainWindow->height() - 300);
         QTRY_COMPARE(list->size(), listBefore);
+    }
+
+    // Without a definition a changed region opens as a grid of its bytes,
+    // in the layout read off them, which the user may change.
+    void aChangedRegionOpensAsAGridWhoseLayoutTheUserSets() {
+        compareTwoFilesWithMaps();
+        auto* list = control<QTreeWidget>("ChangedMaps");
+        QTRY_VERIFY(list->topLevelItemCount() >= 1);
+        QVERIFY(list->topLevelItem(0)->text(0).startsWith("Úsek 0x000011"));
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+
+        auto& window = findWindow<MapWindow>("MapWindow");
+        QTRY_VERIFY(window.isVisible());
+        auto* grid = findControl<QTableWidget>(&window, "MapGrid");
+        auto* columns = findControl<QSpinBox>(&window, "RegionColumns");
+        QVERIFY(columns->isVisibleTo(&window));
+        columns->setValue(1);
+        QTRY_COMPARE(grid->columnCount(), 2); // the rows' offsets and one cell
+        QCOMPARE(grid->rowCount(), 2);        // the two changed bytes
+        QCOMPARE(grid->item(1, 0)->text(), QString("0x000012"));
     }
 
     // A changed map opens in its window: the tuned values, the original's

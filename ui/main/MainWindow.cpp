@@ -247,6 +247,8 @@ void MainWindow::connectActions() {
     });
     connect(comparisonStrip_, &ComparisonStrip::mapChosen, this,
             [this](int index) { model_->openMap(static_cast<std::size_t>(index)); });
+    connect(mapWindow_.get(), &MapWindow::layoutChanged, this,
+            [this](kvarnol::RegionLayout layout) { model_->changeRegionLayout(layout); });
 }
 
 FilePanel& MainWindow::panel(Panel which) const {

@@ -3,11 +3,15 @@
 #include "ui/qt/ModelText.h"
 #include "ui/qt/UiFonts.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -100,9 +104,11 @@ MapWindow::MapWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->verticalHeader()->hide();
     legend_ = new ShadeLegend(this);
+    createLayoutControls();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(title_, 0, 0, 1, 2);
+    layout->addWidget(layoutRow_, 4, 1);
     layout->addWidget(columnsCaption_, 1, 1);
     layout->addWidget(rowsCaption_, 2, 0);
     layout->addWidget(table_, 2, 1);
@@ -110,6 +116,53 @@ MapWindow::MapWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
     resize(640, 420);
+}
+
+// The cell's size and byte order, and the columns, of a region's grid.
+void MapWindow::createLayoutControls() {
+    layoutRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(layoutRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    cellKind_ = new QComboBox(layoutRow_);
+    cellKind_->setObjectName(QStringLiteral("RegionCells"));
+    cellKind_->addItems({QStringLiteral("1 bajt"), QStringLiteral("2 bajty, nižší první"),
+                         QStringLiteral("2 bajty, vyšší první")});
+    columns_ = new QSpinBox(layoutRow_);
+    columns_->setObjectName(QStringLiteral("RegionColumns"));
+    columns_->setRange(1, 64);
+    auto* cellsCaption = new QLabel(QStringLiteral("Buňka:"), layoutRow_);
+    cellsCaption->setBuddy(cellKind_);
+    auto* columnsCaption = new QLabel(QStringLiteral("Sloupců:"), layoutRow_);
+    columnsCaption->setBuddy(columns_);
+    row->addWidget(cellsCaption);
+    row->addWidget(cellKind_);
+    row->addSpacing(12);
+    row->addWidget(columnsCaption);
+    row->addWidget(columns_);
+    row->addStretch(1);
+    connect(cellKind_, &QComboBox::activated, this, &MapWindow::tellLayout);
+    connect(columns_, &QSpinBox::valueChanged, this, &MapWindow::tellLayout);
+    layoutRow_->hide();
+}
+
+void MapWindow::showLayout(const std::optional<kvarnol::RegionLayout>& layout) {
+    layoutRow_->setVisible(layout.has_value());
+    if (!layout)
+        return;
+    const QSignalBlocker cells(cellKind_);
+    const QSignalBlocker columns(columns_);
+    cellKind_->setCurrentIndex(layout->cellBytes == 1                              ? 0
+                               : layout->order == kvarnol::ByteOrder::littleEndian ? 1
+                                                                                   : 2);
+    columns_->setValue(static_cast<int>(layout->columns));
+}
+
+void MapWindow::tellLayout() {
+    const int kind = cellKind_->currentIndex();
+    emit layoutChanged(
+        {.cellBytes = kind == 0 ? 1 : 2,
+         .order = kind == 2 ? kvarnol::ByteOrder::bigEndian : kvarnol::ByteOrder::littleEndian,
+         .columns = static_cast<std::size_t>(columns_->value())});
 }
 
 QColor MapWindow::colourOf(double shade) {
@@ -152,4 +205,5 @@ void MapWindow::showGrid(const kvarnol::MapGrid& grid) {
     }
     legend_->showScale(grid);
     legend_->setVisible(!grid.legendRise.empty());
+    showLayout(grid.layout);
 }

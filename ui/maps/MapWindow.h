@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
+class QSpinBox;
 class QTableWidget;
 class ShadeLegend;
 
@@ -13,6 +15,8 @@ class ShadeLegend;
 // the original's under it; the change drawn as colour, warmer where the
 // tuned value is higher, cooler where lower, white where equal, with a
 // legend of the scale. The cells' texts are what a screen reader reads.
+// A changed region's bytes come with the layout they are shown in, which
+// the user may change: the cell's size and byte order, and the columns.
 class MapWindow : public QWidget {
     Q_OBJECT
 
@@ -25,7 +29,18 @@ public:
     // largest rise).
     static QColor colourOf(double shade);
 
+signals:
+    // The user set another layout for the region shown.
+    void layoutChanged(kvarnol::RegionLayout layout);
+
 private:
+    void createLayoutControls();
+    void showLayout(const std::optional<kvarnol::RegionLayout>& layout);
+    void tellLayout();
+
+    QWidget* layoutRow_;
+    QComboBox* cellKind_;
+    QSpinBox* columns_;
     QLabel* title_;
     QLabel* columnsCaption_;
     QLabel* rowsCaption_;
