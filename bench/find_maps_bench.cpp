@@ -1,88 +1,90 @@
-// The finding of an image's inline tables (findInlineTables), timed beside
+// The finding of an image's tables without a definition, timed beside
 // reading the file:
 //
 //   find_maps_bench [--runs N] [--list] IMAGE...
 //
-// For each IMAGE, N runs (500 by default) of finding its maps alternate
-// with N runs of reading it: opening the file, reading it whole into a
-// buffer (from the page cache after the first) and closing it. The finding
-// works on bytes read once before. Medians and 90th percentiles in
-// microseconds, and how many maps each image has, of one and of two
-// dimensions. --list prints every map found, once, before the times.
+// For each IMAGE, N runs (500 by default) of each finder alternate with N
+// runs of reading it: opening the file, reading it whole into a buffer
+// (from the page cache after the first) and closing it. The finders work on
+// bytes read once before: the inline tables (findInlineTables), the tables
+// the code names (findCodeReferencedTables) and both joined (findMaps).
+// Medians and 90th percentiles in microseconds, each finder's median as a
+// multiple of the reading's, and how many maps each finds. --list prints
+// every map that findMaps finds, once, instead of the times.
 
-#include "engine/FileLayer.h"
+#include "FileTiming.h"
+#include "engine/CodeReferencedTables.h"
 #include "engine/InlineTables.h"
+#include "engine/MapFinder.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using filetiming::Clock;
+using Finder = std::vector<kvarnol::FoundMap> (*)(std::span<const std::uint8_t>);
 
-std::vector<std::uint8_t> readWhole(const fs::path& path) {
-    kvarnol::SystemFileSystem files;
-    const auto file = files.openForReading(path);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
-    bytes.resize(file->readAt(0, bytes));
-    file->close();
-    return bytes;
-}
-
-// The floor: the file opened, read whole and closed.
-std::size_t readFile(const fs::path& path) {
-    kvarnol::SystemFileSystem files;
-    const auto file = files.openForReading(path);
-    const auto size = static_cast<std::size_t>(file->size());
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::size_t count = file->readAt(0, {buffer.get(), size});
-    file->close();
-    return count;
-}
-
-double microseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::micro>(duration).count();
-}
-
-struct Spread {
-    double median;
-    double p90;
+struct NamedFinder {
+    const char* name;
+    Finder find;
 };
 
-Spread spreadOf(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
+const NamedFinder finders[] = {
+    {"inline", kvarnol::findInlineTables},
+    {"code", kvarnol::findCodeReferencedTables},
+    {"joined", kvarnol::findMaps},
+};
 
 void list(const std::string& name, const std::vector<kvarnol::FoundMap>& maps) {
-    std::cout << name << "\n" << std::hex;
+    std::cout << name << "\n";
     for (const kvarnol::FoundMap& map : maps) {
-        std::cout << "  cells 0x" << map.firstCell << std::dec << " " << map.rows << "x"
+        std::cout << "  cells 0x" << std::hex << map.firstCell << std::dec << " " << map.rows << "x"
                   << map.columns << " of " << map.cellBytes << " byte(s)"
                   << (map.order == kvarnol::ByteOrder::bigEndian ? ", big-endian" : "");
         for (const auto& axis : {map.rowAxis, map.columnAxis})
             if (axis)
-                std::cout << std::hex << ", axis 0x" << axis->firstValue << std::dec << " of "
-                          << axis->valueBytes;
-        std::cout << std::hex << "\n";
+                std::cout << ", axis 0x" << std::hex << axis->firstValue << std::dec << " of "
+                          << axis->count << "x" << axis->valueBytes;
+        std::cout << "\n";
     }
-    std::cout << std::dec;
+}
+
+void timeImage(const std::string& image, int runs) {
+    const std::vector<std::uint8_t> bytes = filetiming::bytesOf(image);
+    std::vector<std::vector<double>> findTimes(std::size(finders));
+    std::vector<double> readTimes;
+    std::vector<std::size_t> found(std::size(finders));
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t finder = 0; finder < std::size(finders); ++finder) {
+            const auto start = Clock::now();
+            found[finder] = finders[finder].find(bytes).size();
+            findTimes[finder].push_back(filetiming::microseconds(Clock::now() - start));
+        }
+        const auto start = Clock::now();
+        filetiming::readFile(image);
+        readTimes.push_back(filetiming::microseconds(Clock::now() - start));
+    }
+    const auto read = filetiming::spreadOf(readTimes);
+    std::cout << std::filesystem::path(image).filename().string() << ": read " << read.median
+              << " (p90 " << read.p90 << ")\n";
+    for (std::size_t finder = 0; finder < std::size(finders); ++finder) {
+        const auto find = filetiming::spreadOf(findTimes[finder]);
+        std::cout << "  " << std::left << std::setw(8) << finders[finder].name << std::right
+                  << std::setw(10) << find.median << " (p90 " << find.p90 << ")  "
+                  << find.median / read.median << " x read  " << found[finder] << " maps\n";
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Times the finding of inline tables beside reading the file."};
+    CLI::App app{"Times the finding of tables without a definition beside reading the file."};
     int runs = 500;
     bool listing = false;
     std::vector<std::string> images;
@@ -93,38 +95,12 @@ int main(int argc, char** argv) {
 
     std::cout << std::fixed << std::setprecision(1);
     if (!listing)
-        std::cout << runs << " runs each, finding alternating with reading; microseconds\n"
-                  << std::left << std::setw(36) << "file" << std::right << std::setw(12)
-                  << "find median" << std::setw(8) << "p90" << std::setw(12) << "read median"
-                  << std::setw(8) << "p90" << std::setw(8) << "ratio"
-                  << "  maps (1D + 2D)\n";
+        std::cout << runs << " runs each, each finder alternating with reading; microseconds\n";
     for (const std::string& image : images) {
-        const fs::path path = image;
-        const std::vector<std::uint8_t> bytes = readWhole(path);
-        if (listing) {
-            list(path.filename().string(), kvarnol::findInlineTables(bytes));
-            continue;
-        }
-        std::vector<double> findTimes;
-        std::vector<double> readTimes;
-        std::vector<kvarnol::FoundMap> maps;
-        for (int run = 0; run < runs; ++run) {
-            auto start = Clock::now();
-            maps = kvarnol::findInlineTables(bytes);
-            findTimes.push_back(microseconds(Clock::now() - start));
-            start = Clock::now();
-            readFile(path);
-            readTimes.push_back(microseconds(Clock::now() - start));
-        }
-        const auto curves =
-            std::count_if(maps.begin(), maps.end(), [](const auto& map) { return map.rows == 1; });
-        const Spread find = spreadOf(findTimes);
-        const Spread read = spreadOf(readTimes);
-        std::cout << std::left << std::setw(36) << path.filename().string().substr(0, 35)
-                  << std::right << std::setw(12) << find.median << std::setw(8) << find.p90
-                  << std::setw(12) << read.median << std::setw(8) << read.p90 << std::setw(8)
-                  << find.median / read.median << "  " << maps.size() << " (" << curves << " + "
-                  << maps.size() - curves << ")\n";
+        if (listing)
+            list(image, kvarnol::findMaps(filetiming::bytesOf(image)));
+        else
+            timeImage(image, runs);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 // and leaves them there; otherwise they go to a temporary folder that is
 // removed.
 
+#include "FileTiming.h"
 #include "FirmwareLike.h"
 #include "Me7ImageBuilder.h"
 #include "engine/FileLayer.h"
@@ -38,6 +39,11 @@
 #include <vector>
 
 namespace {
+
+using filetiming::microseconds;
+using filetiming::readFile;
+using filetiming::Spread;
+using filetiming::spreadOf;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -65,31 +71,6 @@ kvarnol::Me7ChecksumReport checkFile(const fs::path& path) {
     }
     file->close();
     return report;
-}
-
-// The floor: the same file opened, read whole and closed.
-std::size_t readFile(const fs::path& path) {
-    kvarnol::SystemFileSystem files;
-    const auto file = files.openForReading(path);
-    const auto size = static_cast<std::size_t>(file->size());
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::size_t count = file->readAt(0, {buffer.get(), size});
-    file->close();
-    return count;
-}
-
-double microseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::micro>(duration).count();
-}
-
-struct Spread {
-    double median;
-    double p90;
-};
-
-Spread spreadOf(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
 // The peak resident size, in KiB, of a fresh run of this program that
