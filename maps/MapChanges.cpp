@@ -155,8 +155,22 @@ private:
                 continue;
             if (axis->source == AxisSource::Embedded)
                 covered_.push_back(*place);
-            if (rangeDiffers(original_, tuned_, *place))
+            if (rangeDiffers(original_, tuned_, *place)) {
                 change.axesChanged.emplace_back(name);
+                noteLargestAxisChange(name, *axis, change);
+            }
+        }
+    }
+
+    void noteLargestAxisChange(const char* name, const Axis& axis, ItemChange& change) {
+        const std::vector<double> before = readAxisValues(tables_, axis, original_, scalings_);
+        const std::vector<double> after = readAxisValues(tables_, axis, tuned_, scalings_);
+        const std::size_t count = std::min(before.size(), after.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const double size = std::abs(after[i] - before[i]);
+            const auto& largest = change.largestAxisChange;
+            if (size > 0 && (!largest || size > std::abs(largest->after - largest->before)))
+                change.largestAxisChange = {name, static_cast<int>(i) + 1, before[i], after[i]};
         }
     }
 

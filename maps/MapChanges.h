@@ -44,6 +44,17 @@ struct ItemChange {
     // "x", "y": the axes whose values differ, also where the item's own
     // cells are equal.
     std::vector<std::string> axesChanged;
+    // Of the axes that differ, the value that changed the most, the first
+    // of them: its axis ("x" or "y"), its place from 1 and its values
+    // before and after; nothing where no axis value differs or the axis's
+    // values cannot be read.
+    struct AxisValueChange {
+        std::string axis;
+        int index = 0;
+        double before = 0;
+        double after = 0;
+    };
+    std::optional<AxisValueChange> largestAxisChange;
     // Why the changes carry stored numbers instead of physical values.
     std::string valuesUnavailable;
     // A changed cell's physical value in the tuned file lies outside the

@@ -67,6 +67,11 @@ ChangedMapRow rowOf(const maps::ItemChange& change, std::size_t index) {
         row.largest = withUnits(czechNumber(largest->before, decimals) + " → " +
                                     czechNumber(largest->after, decimals),
                                 unitsOf(change));
+    } else if (const auto& axis = change.largestAxisChange) {
+        const maps::Axis& changed = axis->axis == "x" ? change.item->x() : change.item->y();
+        row.largest = withUnits("osa " + axis->axis + ": " + czechNumber(axis->before, -1) + " → " +
+                                    czechNumber(axis->after, -1),
+                                changed.units);
     } else if (!change.axesChanged.empty()) {
         row.largest = "změněna osa";
     }

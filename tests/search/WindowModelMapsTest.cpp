@@ -194,9 +194,22 @@ TEST(WindowModelMaps, TheListShowsEachItemOnceWithItsChangeReadable) {
     add("Load axis", "0.023440 * X", "%", 2, {1, 8}, 9.7508, 19.5016);
     add("Pressure", "X", "hPa", 1, {9, 16}, 80.25, 65.25);
     add("Factor", "X", "-", 1, {17, 24}, 1.0001, 1.0002);
-    changes.itemCount = 4;
+    // A table whose axis alone changed: the axis's largest change.
+    kvarnol::maps::MapItem& table = items.emplace_back();
+    table.title = "Ignition";
+    kvarnol::maps::TableAxes axes;
+    axes.x.units = "ot/min";
+    table.axes = std::make_shared<const kvarnol::maps::TableAxes>(axes);
+    kvarnol::maps::ItemChange axisOnly;
+    axisOnly.item = &table;
+    axisOnly.place = {25, 40};
+    axisOnly.axesChanged = {"x"};
+    axisOnly.largestAxisChange = {"x", 3, 800, 1000};
+    changes.items.push_back(axisOnly);
+    changes.itemCount = 5;
     const kvarnol::MapsView view = kvarnol::changedMapsOf("test.xdf", changes, {}, {});
-    ASSERT_EQ(view.changed.size(), 3u);
+    ASSERT_EQ(view.changed.size(), 4u);
+    EXPECT_EQ(view.changed[3].largest, "osa x: 800 → 1000 ot/min");
     EXPECT_EQ(view.changed[0].title, "Load axis");
     EXPECT_EQ(view.changed[0].tip,
               "Load axis\nTytéž bajty i jako „Load axis“, rovnice 0.023440 * X");
