@@ -52,7 +52,11 @@ void removeMarks(WindowView& view) {
 } // namespace
 
 void PanelScan::run(const std::string& path) {
+    // What the list showed is of the files before.
     state_.mapChanges.reset();
+    state_.foundChanges.reset();
+    state_.listedChanges.clear();
+    state_.shownRegion.reset();
     state_.verdict.reset();
     state_.findings(panel_) = PanelFindings{};
     state_.findings(panel_).path = path;
