@@ -26,8 +26,8 @@ std::optional<FoundMapChange> changeOf(const FoundMap& map, Bytes original, Byte
                         static_cast<std::size_t>(map.cellBytes)) == 0)
             continue;
         ++change.cellsChanged;
-        const std::int64_t before = cellNumberAt(map, original.data() + at);
-        const std::int64_t after = cellNumberAt(map, tuned.data() + at);
+        const std::int64_t before = storedNumber(original.data() + at, map.cellBytes, map.order);
+        const std::int64_t after = storedNumber(tuned.data() + at, map.cellBytes, map.order);
         if (std::abs(after - before) > largest) {
             largest = std::abs(after - before);
             change.row = static_cast<int>(cell / map.columns) + 1;
@@ -131,13 +131,6 @@ std::vector<ByteRange> regionsOutside(const std::vector<FoundMap>& maps, Bytes o
 }
 
 } // namespace
-
-std::int64_t cellNumberAt(const FoundMap& map, const std::uint8_t* bytes) {
-    if (map.cellBytes == 1)
-        return bytes[0];
-    return map.order == ByteOrder::littleEndian ? bytes[0] | (bytes[1] << 8)
-                                                : (bytes[0] << 8) | bytes[1];
-}
 
 FoundChanges compareFoundMaps(Bytes original, Bytes tuned,
                               std::span<const KnownPlace> originalPlaces,

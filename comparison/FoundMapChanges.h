@@ -41,9 +41,6 @@ struct FoundChanges {
 // Differing bytes this close belong to one region.
 constexpr std::int64_t regionGap = 16;
 
-// The stored number of a found table's cell at `bytes`.
-std::int64_t cellNumberAt(const FoundMap& map, const std::uint8_t* bytes);
-
 // The tables found in the original (findMaps) and their axes that the
 // files differ in.
 // Given a definition, only the tables that lie apart from each of its

@@ -14,6 +14,13 @@ namespace kvarnol {
 
 enum class ByteOrder { littleEndian, bigEndian };
 
+// The unsigned number stored in the `bytes` bytes (one or two) at `at`.
+inline std::int64_t storedNumber(const std::uint8_t* at, int bytes, ByteOrder order) {
+    if (bytes == 1)
+        return at[0];
+    return order == ByteOrder::littleEndian ? at[0] | (at[1] << 8) : (at[0] << 8) | at[1];
+}
+
 // An axis: `count` strictly increasing values of `valueBytes` bytes each,
 // the first at `firstValue`.
 struct FoundAxis {

@@ -25,14 +25,8 @@ double changeOfPairBytes(std::span<const std::uint8_t> bytes, std::size_t phase)
 std::vector<std::int64_t> cellsOf(std::span<const std::uint8_t> bytes, const RegionLayout& layout) {
     std::vector<std::int64_t> cells;
     const auto size = static_cast<std::size_t>(layout.cellBytes);
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-        if (size == 1)
-            cells.push_back(bytes[at]);
-        else if (layout.order == ByteOrder::littleEndian)
-            cells.push_back(bytes[at] | (bytes[at + 1] << 8));
-        else
-            cells.push_back((bytes[at] << 8) | bytes[at + 1]);
-    }
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        cells.push_back(storedNumber(&bytes[at], layout.cellBytes, layout.order));
     return cells;
 }
 

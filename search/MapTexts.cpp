@@ -361,10 +361,9 @@ std::string axisTitle(const FoundMap& axis) {
 
 std::int64_t numberAt(std::span<const std::uint8_t> file, std::size_t at, int bytes,
                       ByteOrder order) {
-    FoundMap cell;
-    cell.cellBytes = bytes;
-    cell.order = order;
-    return at + static_cast<std::size_t>(bytes) <= file.size() ? cellNumberAt(cell, &file[at]) : 0;
+    return at + static_cast<std::size_t>(bytes) <= file.size()
+               ? storedNumber(&file[at], bytes, order)
+               : 0;
 }
 
 // A found axis's values as texts; where the original's differs, both.
