@@ -207,6 +207,41 @@ std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::u
     return size;
 }
 
+// markMaskedWords (WordSearch.h) over the whole rounds of 128 bytes from
+// `data`: for each round a mark word of each of the two masked words
+// (`words` holds the first's mask and value, then the second's), a bit per
+// word of the round. The bytes after the last whole round are left to the
+// caller.
+template <typename Vector>
+void markMaskedWords(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                     std::uint64_t* first, std::uint64_t* second) {
+    constexpr std::size_t round = 128;
+    constexpr std::size_t parts = 64 / Vector::width;
+    using WordMask = typename Vector::WordMask;
+    const auto firstMask = Vector::broadcastWord(words[0]);
+    const auto firstValue = Vector::broadcastWord(words[1]);
+    const auto secondMask = Vector::broadcastWord(words[2]);
+    const auto secondValue = Vector::broadcastWord(words[3]);
+    const auto marksOf64Bytes = [&](const std::uint8_t* at, std::uint64_t& a, std::uint64_t& b) {
+        WordMask isFirst[parts];
+        WordMask isSecond[parts];
+        for (std::size_t part = 0; part < parts; ++part) {
+            const auto chunk = Vector::load(at + part * Vector::width);
+            isFirst[part] = Vector::equalWords(Vector::bitwiseAnd(chunk, firstMask), firstValue);
+            isSecond[part] = Vector::equalWords(Vector::bitwiseAnd(chunk, secondMask), secondValue);
+        }
+        a = Vector::bitPerWordOf64Bytes(isFirst);
+        b = Vector::bitPerWordOf64Bytes(isSecond);
+    };
+    for (std::size_t at = 0; at + round <= size; at += round) {
+        std::uint64_t lowFirst = 0, lowSecond = 0, highFirst = 0, highSecond = 0;
+        marksOf64Bytes(data + at, lowFirst, lowSecond);
+        marksOf64Bytes(data + at + 64, highFirst, highSecond);
+        *first++ = lowFirst | highFirst << 32;
+        *second++ = lowSecond | highSecond << 32;
+    }
+}
+
 // The sum of a register's lanes of type `Lane`, wrapping around as it does.
 template <typename Vector, typename Lane> Lane sumOfLanes(typename Vector::Register value) {
     alignas(64) Lane lanes[Vector::width / sizeof(Lane)];
