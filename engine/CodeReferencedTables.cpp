@@ -264,9 +264,13 @@ public:
             ofVariable_.push_back({*call.resultVariable, axis});
     }
 
-    void settle() {
+    // `imageBytes` the image's size, whose even offsets the calls lie at.
+    void settle(std::size_t imageBytes) {
         ofCall_.settle();
         ofVariable_.settle();
+        calls_.assign((imageBytes / 2 + 63) / 64, 0);
+        for (const std::size_t call : ofCall_.keys)
+            calls_[call / 128] |= std::uint64_t{1} << (call / 2 % 64);
         for (const std::size_t address : ofVariable_.keys)
             variables_[address % variableBits / 64] |= std::uint64_t{1} << (address % 64);
     }
@@ -281,13 +285,14 @@ public:
         return std::nullopt;
     }
 
-    // The first axis lookup's call in [first, end).
+    // The first axis lookup's call in [first, end), `first` even and at
+    // most 128 bytes before `end`: asked of every call read, so looked up
+    // in a bit per word of the image.
     std::optional<std::size_t> firstCallBetween(std::size_t first, std::size_t end) const {
-        const auto& keys = ofCall_.keys;
-        const std::size_t found = firstNotBelow(keys, first);
-        if (found == keys.size() || keys[found] >= end)
+        const std::uint64_t calls = me7::CodeWords::bitsBetween(calls_, first, end);
+        if (calls == 0)
             return std::nullopt;
-        return keys[found];
+        return first + 2 * static_cast<std::size_t>(std::countr_zero(calls));
     }
 
     // Whether an axis lookup may store its result to the variable an
@@ -340,6 +345,7 @@ private:
 
     Places ofCall_;
     Places ofVariable_;
+    std::vector<std::uint64_t> calls_; // a bit for each axis lookup's call
     static constexpr std::uint32_t variableBits = pageSize;
     std::array<std::uint64_t, variableBits / 64> variables_{};
 };
@@ -360,7 +366,7 @@ AxisPlaces readAxisLookups(std::span<const std::uint8_t> image,
             if (const auto& axis = (*axes)[i])
                 places.add(calls[i], *axis);
     }
-    places.settle();
+    places.settle(image.size());
     return places;
 }
 

@@ -37,7 +37,8 @@ public:
                 use(128 * mark + 2 * static_cast<std::size_t>(std::countr_zero(bits)));
     }
 
-private:
+    // The bits of the words in [first, end) of marks of a bit per word, as
+    // above.
     static std::uint64_t bitsBetween(const std::vector<std::uint64_t>& marks, std::size_t first,
                                      std::size_t end) {
         if (end <= first)
@@ -52,6 +53,7 @@ private:
         return count >= 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
     }
 
+private:
     WordMarks marks_;
 };
 

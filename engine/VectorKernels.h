@@ -222,23 +222,23 @@ void markMaskedWords(const std::uint8_t* data, std::size_t size, const std::uint
     const auto firstValue = Vector::broadcastWord(words[1]);
     const auto secondMask = Vector::broadcastWord(words[2]);
     const auto secondValue = Vector::broadcastWord(words[3]);
-    const auto marksOf64Bytes = [&](const std::uint8_t* at, std::uint64_t& a, std::uint64_t& b) {
-        WordMask isFirst[parts];
-        WordMask isSecond[parts];
-        for (std::size_t part = 0; part < parts; ++part) {
-            const auto chunk = Vector::load(at + part * Vector::width);
-            isFirst[part] = Vector::equalWords(Vector::bitwiseAnd(chunk, firstMask), firstValue);
-            isSecond[part] = Vector::equalWords(Vector::bitwiseAnd(chunk, secondMask), secondValue);
-        }
-        a = Vector::bitPerWordOf64Bytes(isFirst);
-        b = Vector::bitPerWordOf64Bytes(isSecond);
-    };
     for (std::size_t at = 0; at + round <= size; at += round) {
-        std::uint64_t lowFirst = 0, lowSecond = 0, highFirst = 0, highSecond = 0;
-        marksOf64Bytes(data + at, lowFirst, lowSecond);
-        marksOf64Bytes(data + at + 64, highFirst, highSecond);
-        *first++ = lowFirst | highFirst << 32;
-        *second++ = lowSecond | highSecond << 32;
+        // The comparisons of each half of the round, as surveyChunk takes
+        // them: the bits of both halves joined in one expression.
+        WordMask isFirst[2][parts];
+        WordMask isSecond[2][parts];
+        for (std::size_t half = 0; half < 2; ++half)
+            for (std::size_t part = 0; part < parts; ++part) {
+                const auto chunk = Vector::load(data + at + half * 64 + part * Vector::width);
+                isFirst[half][part] =
+                    Vector::equalWords(Vector::bitwiseAnd(chunk, firstMask), firstValue);
+                isSecond[half][part] =
+                    Vector::equalWords(Vector::bitwiseAnd(chunk, secondMask), secondValue);
+            }
+        *first++ = Vector::bitPerWordOf64Bytes(isFirst[0]) | Vector::bitPerWordOf64Bytes(isFirst[1])
+                                                                 << 32;
+        *second++ = Vector::bitPerWordOf64Bytes(isSecond[0]) |
+                    Vector::bitPerWordOf64Bytes(isSecond[1]) << 32;
     }
 }
 
