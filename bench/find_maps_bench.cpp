@@ -7,7 +7,9 @@
 // runs of reading it: opening the file, reading it whole into a buffer
 // (from the page cache after the first) and closing it. The finders work on
 // bytes read once before: the inline tables (findInlineTables), the tables
-// the code names (findCodeReferencedTables) and both joined (findMaps).
+// the code names (findCodeReferencedTables) and both joined (findMaps, the
+// code's on a second thread in a large image; joined1 on one thread alone,
+// findMapsOnOneThread).
 // Medians and 90th percentiles in microseconds, each finder's median as a
 // multiple of the reading's, and how many maps each finds. --list prints
 // every map that findMaps finds, once, instead of the times.
@@ -39,6 +41,7 @@ const NamedFinder finders[] = {
     {"inline", kvarnol::findInlineTables},
     {"code", kvarnol::findCodeReferencedTables},
     {"joined", kvarnol::findMaps},
+    {"joined1", kvarnol::findMapsOnOneThread},
 };
 
 void list(const std::string& name, const std::vector<kvarnol::FoundMap>& maps) {

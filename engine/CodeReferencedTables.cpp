@@ -5,6 +5,7 @@
 
 #include "engine/Me7CallSites.h"
 #include "engine/Me7Code.h"
+#include "engine/Me7CodeWords.h"
 
 #include <algorithm>
 #include <array>
@@ -73,7 +74,9 @@ bool risesStrictly(std::span<const std::uint8_t> image, std::size_t first, std::
 std::optional<NamedAxis> axisAt(std::span<const std::uint8_t> image, std::size_t at,
                                 int valueBytes) {
     const auto bytes = static_cast<std::size_t>(valueBytes);
-    if (at >= image.size() || image.size() - at < bytes || (bytes == 2 && at % 2 != 0))
+    // Most offsets asked of hold no count: told by its first byte.
+    if (at >= image.size() || image[at] < fewestAxisValues || image[at] > mostAxisValues ||
+        image.size() - at < bytes || (bytes == 2 && at % 2 != 0))
         return std::nullopt;
     const std::size_t count = valueAt(image, at, valueBytes);
     if (count < fewestAxisValues || count > mostAxisValues ||
@@ -199,11 +202,15 @@ std::size_t axesNamed(std::span<const std::uint8_t> image, StructureCalls calls,
         }));
 }
 
+// The axis each call of an axis lookup names, in the order of the calls.
+using CallAxes = std::vector<std::optional<NamedAxis>>;
+
 // A routine is an axis lookup where the offsets its calls name are axes of
 // one width: at least two calls and seven in ten. The width is the one of
-// the more axes among the first few calls.
-std::optional<AxisLookup> recogniseAxisLookup(std::span<const std::uint8_t> image,
-                                              StructureCalls calls, std::size_t dataSegment) {
+// the more axes among the first few calls. The axes its calls name, or
+// none where it is no axis lookup.
+std::optional<CallAxes> readAxisLookup(std::span<const std::uint8_t> image, StructureCalls calls,
+                                       std::size_t dataSegment) {
     constexpr std::size_t fewestCalls = 2;
     constexpr std::size_t sampledCalls = 4;
     if (calls.size() < fewestCalls)
@@ -217,10 +224,32 @@ std::optional<AxisLookup> recogniseAxisLookup(std::span<const std::uint8_t> imag
     if (byteAxes == 0 && wordAxes == 0)
         return std::nullopt;
     const AxisLookup lookup = wordAxes > byteAxes ? words : bytes;
-    const std::size_t count = axesNamed(image, calls, lookup, dataSegment);
+    CallAxes axes;
+    axes.reserve(calls.size());
+    std::size_t count = 0;
+    for (const StructureCall& call : calls) {
+        axes.push_back(axisNamed(image, call, lookup, dataSegment));
+        count += axes.back() ? 1 : 0;
+    }
     if (count < fewestCalls || count * 10 < calls.size() * 7)
         return std::nullopt;
-    return lookup;
+    return axes;
+}
+
+// The place in `keys`, sorted, of the first key not below `key`: halved
+// without a branch, as it is asked for every call read, of keys in no
+// order the processor could foretell.
+std::size_t firstNotBelow(const std::vector<std::size_t>& keys, std::size_t key) {
+    if (keys.empty())
+        return 0;
+    const std::size_t* base = keys.data();
+    std::size_t count = keys.size();
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        base = base[half - 1] < key ? base + half : base;
+        count -= half;
+    }
+    return static_cast<std::size_t>(base - keys.data()) + (*base < key ? 1 : 0);
 }
 
 // What the axis lookups' calls give: the axis named at each call, and the
@@ -235,10 +264,14 @@ public:
             ofVariable_.push_back({*call.resultVariable, axis});
     }
 
-    void settle() {
-        settle(ofCall_);
-        settle(ofVariable_);
-        for (const auto& [address, axis] : ofVariable_)
+    // `imageBytes` the image's size, whose even offsets the calls lie at.
+    void settle(std::size_t imageBytes) {
+        ofCall_.settle();
+        ofVariable_.settle();
+        calls_.assign((imageBytes / 2 + 63) / 64, 0);
+        for (const std::size_t call : ofCall_.keys)
+            calls_[call / 128] |= std::uint64_t{1} << (call / 2 % 64);
+        for (const std::size_t address : ofVariable_.keys)
             variables_[address % variableBits / 64] |= std::uint64_t{1} << (address % 64);
     }
 
@@ -246,18 +279,20 @@ public:
     // or stored and loaded again.
     std::optional<NamedAxis> of(const HeldValue& value) const {
         if (value.kind == HeldValue::Kind::callResult)
-            return find(ofCall_, value.call);
+            return ofCall_.find(value.call);
         if (value.kind == HeldValue::Kind::wordVariable)
-            return find(ofVariable_, value.word);
+            return ofVariable_.find(value.word);
         return std::nullopt;
     }
 
-    // The first axis lookup's call in [first, end).
+    // The first axis lookup's call in [first, end), `first` even and at
+    // most 128 bytes before `end`: asked of every call read, so looked up
+    // in a bit per word of the image.
     std::optional<std::size_t> firstCallBetween(std::size_t first, std::size_t end) const {
-        const auto found = std::lower_bound(ofCall_.begin(), ofCall_.end(), first, before);
-        if (found == ofCall_.end() || found->first >= end)
+        const std::uint64_t calls = me7::CodeWords::bitsBetween(calls_, first, end);
+        if (calls == 0)
             return std::nullopt;
-        return found->first;
+        return first + 2 * static_cast<std::size_t>(std::countr_zero(calls));
     }
 
     // Whether an axis lookup may store its result to the variable an
@@ -268,32 +303,49 @@ public:
     }
 
 private:
-    using Places = std::vector<std::pair<std::size_t, std::optional<NamedAxis>>>;
+    // The axes by a key (a call's offset or a variable's address), sorted
+    // by it once all are added, the keys apart from the axes: the keys are
+    // searched many times.
+    struct Places {
+        std::vector<std::size_t> keys;
+        std::vector<std::optional<NamedAxis>> axes;
+        std::vector<std::pair<std::size_t, NamedAxis>> added;
 
-    static bool before(const Places::value_type& place, std::size_t key) {
-        return place.first < key;
-    }
+        void push_back(std::pair<std::size_t, NamedAxis> place) { added.push_back(place); }
 
-    static void settle(Places& places) {
-        std::sort(places.begin(), places.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        Places settled;
-        for (const auto& place : places) {
-            if (settled.empty() || settled.back().first != place.first)
-                settled.push_back(place);
-            else if (settled.back().second != place.second)
-                settled.back().second.reset();
+        // One axis to a key, none where the places of a key name different
+        // axes. Sorted as keys and places in `added`, which are small.
+        void settle() {
+            std::vector<std::pair<std::size_t, std::size_t>> order;
+            order.reserve(added.size());
+            for (std::size_t i = 0; i < added.size(); ++i)
+                order.emplace_back(added[i].first, i);
+            std::sort(order.begin(), order.end());
+            keys.reserve(order.size());
+            axes.reserve(order.size());
+            for (const auto& [key, place] : order) {
+                const NamedAxis& axis = added[place].second;
+                if (keys.empty() || keys.back() != key) {
+                    keys.push_back(key);
+                    axes.emplace_back(axis);
+                } else if (axes.back() != axis) {
+                    axes.back().reset();
+                }
+            }
+            added.clear();
         }
-        places = std::move(settled);
-    }
 
-    static std::optional<NamedAxis> find(const Places& places, std::size_t key) {
-        const auto found = std::lower_bound(places.begin(), places.end(), key, before);
-        return found != places.end() && found->first == key ? found->second : std::nullopt;
-    }
+        std::optional<NamedAxis> find(std::size_t key) const {
+            const std::size_t found = firstNotBelow(keys, key);
+            if (found == keys.size() || keys[found] != key)
+                return std::nullopt;
+            return axes[found];
+        }
+    };
 
     Places ofCall_;
     Places ofVariable_;
+    std::vector<std::uint64_t> calls_; // a bit for each axis lookup's call
     static constexpr std::uint32_t variableBits = pageSize;
     std::array<std::uint64_t, variableBits / 64> variables_{};
 };
@@ -305,16 +357,16 @@ AxisPlaces readAxisLookups(std::span<const std::uint8_t> image,
                            std::vector<StructureCalls>& others) {
     AxisPlaces places;
     for (const StructureCalls calls : routines) {
-        const auto lookup = recogniseAxisLookup(image, calls, dataSegment);
-        if (!lookup) {
+        const auto axes = readAxisLookup(image, calls, dataSegment);
+        if (!axes) {
             others.push_back(calls);
             continue;
         }
-        for (const StructureCall& call : calls)
-            if (const auto axis = axisNamed(image, call, *lookup, dataSegment))
-                places.add(call, *axis);
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (const auto& axis = (*axes)[i])
+                places.add(calls[i], *axis);
     }
-    places.settle();
+    places.settle(image.size());
     return places;
 }
 
@@ -325,36 +377,41 @@ AxisPlaces readAxisLookups(std::span<const std::uint8_t> image,
 // of R12 there ("mov R12, #word"), which may be alternatives that jumps
 // choose between. Only such calls are read in full.
 std::optional<std::size_t> readFrom(std::span<const std::uint8_t> image, std::size_t call,
-                                    const AxisPlaces& places) {
+                                    const AxisPlaces& places, const me7::CodeWords& words) {
+    // The loads of four bytes that end by the call, from an even offset.
     const std::size_t loads = call > loadsReach ? call - loadsReach : 0;
+    const std::size_t loadsEnd = call - 2;
     const auto axisCall = places.firstCallBetween(call > callsReach ? call - callsReach : 0, call);
     std::optional<std::size_t> first = axisCall;
     bool loadsPlace = false;
-    for (std::size_t at = loads; at + 4 <= call; at += 2) {
-        if ((image[at] != 0xF2 && image[at] != 0xE6) || image[at + 1] < 0xF0)
-            continue;
-        const bool variableLoad =
-            image[at] == 0xF2 &&
-            places.mayBeVariable(image[at + 2] | static_cast<std::uint32_t>(image[at + 3]) << 8);
-        loadsPlace = loadsPlace || variableLoad;
-        if (variableLoad || (image[at] == 0xE6 && image[at + 1] == 0xFC))
+    for (std::uint64_t variables = words.loadsOfVariables(loads, loadsEnd); variables != 0;
+         variables &= variables - 1) {
+        const std::size_t at = loads + 2 * static_cast<std::size_t>(std::countr_zero(variables));
+        if (places.mayBeVariable(image[at + 2] | static_cast<std::uint32_t>(image[at + 3]) << 8)) {
+            loadsPlace = true;
             first = std::min(first.value_or(at), at);
+        }
     }
     if (!loadsPlace && !axisCall)
         return std::nullopt;
+    if (const std::uint64_t loadsOfR12 = words.loadsOfR12(loads, loadsEnd); loadsOfR12 != 0) {
+        const std::size_t at = loads + 2 * static_cast<std::size_t>(std::countr_zero(loadsOfR12));
+        first = std::min(first.value_or(at), at);
+    }
     return *first > leadIn ? *first - leadIn : 0;
 }
 
 // The call sites of a routine's calls that may be handed places of axes.
 std::vector<CallSite> sitesHandedAxisPlaces(std::span<const std::uint8_t> image,
-                                            StructureCalls calls, const AxisPlaces& places) {
+                                            StructureCalls calls, const AxisPlaces& places,
+                                            const me7::CodeWords& words) {
     std::vector<CallSite> sites;
     std::optional<std::size_t> read;
     for (const StructureCall& call : calls) {
         if (call.at == read)
             continue;
         read = call.at;
-        if (const auto from = readFrom(image, call.at, places))
+        if (const auto from = readFrom(image, call.at, places, words))
             me7::readCallSites(image, call.at, *from, sites);
     }
     return sites;
@@ -459,7 +516,7 @@ std::vector<TableCall> tableCallsOf(std::span<const CallSite> sites, const Namin
         else if (const auto single = oneAxisCall(site, naming, places))
             oneAxis.push_back(*single);
     }
-    return twoAxes.size() >= oneAxis.size() ? twoAxes : oneAxis;
+    return twoAxes.size() >= oneAxis.size() ? std::move(twoAxes) : std::move(oneAxis);
 }
 
 std::size_t cellCountOf(const TableCall& call) {
@@ -528,8 +585,9 @@ std::optional<FoundMap> mapOf(std::span<const std::uint8_t> image, const TableCa
 // The tables a routine that is no axis lookup looks up, where it is a
 // table lookup.
 void addTablesOf(std::span<const std::uint8_t> image, StructureCalls calls, std::size_t dataSegment,
-                 const AxisPlaces& places, std::vector<FoundMap>& maps) {
-    const std::vector<CallSite> sites = sitesHandedAxisPlaces(image, calls, places);
+                 const AxisPlaces& places, const me7::CodeWords& words,
+                 std::vector<FoundMap>& maps) {
+    const std::vector<CallSite> sites = sitesHandedAxisPlaces(image, calls, places, words);
     const std::vector<TableCall> tableCalls =
         tableCallsOf(sites, {pagedCalls(calls), dataSegment}, places);
     const auto cellBytes = cellBytesOf(tableCalls);
@@ -541,30 +599,35 @@ void addTablesOf(std::span<const std::uint8_t> image, StructureCalls calls, std:
 }
 
 // The maps in the order of their first cells, the first found of those
-// that share one.
-std::vector<FoundMap> sortedWithoutRepeats(std::vector<FoundMap> maps) {
-    std::stable_sort(maps.begin(), maps.end(), [](const FoundMap& a, const FoundMap& b) {
-        return a.firstCell < b.firstCell;
-    });
-    maps.erase(std::unique(
-                   maps.begin(), maps.end(),
-                   [](const FoundMap& a, const FoundMap& b) { return a.firstCell == b.firstCell; }),
-               maps.end());
-    return maps;
+// that share one: sorted as their first cells and places in `maps`, which
+// tell them apart.
+std::vector<FoundMap> sortedWithoutRepeats(const std::vector<FoundMap>& maps) {
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    order.reserve(maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        order.emplace_back(maps[i].firstCell, i);
+    std::sort(order.begin(), order.end());
+    std::vector<FoundMap> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || order[i].first != order[i - 1].first)
+            sorted.push_back(maps[order[i].second]);
+    return sorted;
 }
 
 } // namespace
 
 std::vector<FoundMap> findCodeReferencedTables(std::span<const std::uint8_t> image) {
-    std::vector<StructureCall> calls = me7::findStructureCalls(image);
+    const me7::CodeWords words(image);
+    std::vector<StructureCall> calls = me7::findStructureCalls(image, words);
     const std::vector<StructureCalls> routines = byRoutine(calls);
     const std::size_t dataSegment = dataSegmentOf(image, routines);
     std::vector<StructureCalls> others;
     const AxisPlaces places = readAxisLookups(image, routines, dataSegment, others);
     std::vector<FoundMap> maps;
     for (const StructureCalls routine : others)
-        addTablesOf(image, routine, dataSegment, places, maps);
-    return sortedWithoutRepeats(std::move(maps));
+        addTablesOf(image, routine, dataSegment, places, words, maps);
+    return sortedWithoutRepeats(maps);
 }
 
 } // namespace kvarnol

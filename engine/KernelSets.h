@@ -43,6 +43,15 @@ std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size, const st
 std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
                               const std::uint16_t* words);
 
+// `words` holds two masks, each followed by its value; a mark word of
+// each to every whole 128 bytes of `data` (markMaskedWords, WordSearch.h).
+void markMaskedWordsSse2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                         std::uint64_t* first, std::uint64_t* second);
+void markMaskedWordsAvx2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                         std::uint64_t* first, std::uint64_t* second);
+void markMaskedWordsAvx512(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                           std::uint64_t* first, std::uint64_t* second);
+
 // One chunk of an image surveyed (surveyWords, WordSearch.h): the sum of
 // its words, and the offsets in it, in order, of the words that begin a
 // double word followed by its complement and of the words whose bits under

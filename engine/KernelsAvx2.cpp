@@ -92,6 +92,11 @@ std::size_t findMaskedWordAvx2(const std::uint8_t* data, std::size_t size, std::
     return findMaskedWord<Avx2>(data, size, mask, value);
 }
 
+void markMaskedWordsAvx2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                         std::uint64_t* first, std::uint64_t* second) {
+    markMaskedWords<Avx2>(data, size, words, first, second);
+}
+
 std::size_t findAnyWordAvx2(const std::uint8_t* data, std::size_t size,
                             const std::uint16_t* words) {
     return findAnyWord<Avx2>(data, size, words);

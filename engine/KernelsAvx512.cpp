@@ -86,6 +86,11 @@ std::size_t findMaskedWordAvx512(const std::uint8_t* data, std::size_t size, std
     return findMaskedWord<Avx512>(data, size, mask, value);
 }
 
+void markMaskedWordsAvx512(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                           std::uint64_t* first, std::uint64_t* second) {
+    markMaskedWords<Avx512>(data, size, words, first, second);
+}
+
 std::size_t findAnyWordAvx512(const std::uint8_t* data, std::size_t size,
                               const std::uint16_t* words) {
     return findAnyWord<Avx512>(data, size, words);

@@ -86,6 +86,11 @@ std::size_t findMaskedWordSse2(const std::uint8_t* data, std::size_t size, std::
     return findMaskedWord<Sse2>(data, size, mask, value);
 }
 
+void markMaskedWordsSse2(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                         std::uint64_t* first, std::uint64_t* second) {
+    markMaskedWords<Sse2>(data, size, words, first, second);
+}
+
 std::size_t findAnyWordSse2(const std::uint8_t* data, std::size_t size,
                             const std::uint16_t* words) {
     return findAnyWord<Sse2>(data, size, words);

@@ -5,6 +5,8 @@
 #include "engine/Me7Image.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 namespace kvarnol {
 
@@ -90,10 +92,30 @@ std::vector<FoundMap> findInWindows(InputFile& file, std::int64_t size) {
     }
 }
 
+// The tables the code names are found on a thread of their own beside the
+// inline ones where the image is this large, so that the two finders'
+// work outweighs a thread's start (tens of microseconds), and where the
+// processor runs more than one thread at once.
+constexpr std::size_t fewestBytesForTwoThreads = 256 * 1024;
+
+bool findsOnTwoThreads(std::size_t imageBytes) {
+    return imageBytes >= fewestBytesForTwoThreads && std::thread::hardware_concurrency() > 1;
+}
+
 } // namespace
 
-std::vector<FoundMap> findMaps(std::span<const std::uint8_t> image) {
+std::vector<FoundMap> findMapsOnOneThread(std::span<const std::uint8_t> image) {
     return joined(findCodeReferencedTables(image), findInlineTables(image));
+}
+
+std::vector<FoundMap> findMaps(std::span<const std::uint8_t> image) {
+    if (!findsOnTwoThreads(image.size()))
+        return findMapsOnOneThread(image);
+    // The future waits for its thread even where the inline finder throws,
+    // so the thread never outlives the image.
+    auto named = std::async(std::launch::async, findCodeReferencedTables, image);
+    std::vector<FoundMap> inlined = findInlineTables(image);
+    return joined(named.get(), inlined);
 }
 
 std::vector<FoundMap> findMapsInFile(InputFile& file) {

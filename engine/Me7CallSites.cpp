@@ -1,7 +1,7 @@
 #include "engine/Me7CallSites.h"
 
 #include "engine/Me7Code.h"
-#include "engine/WordSearch.h"
+#include "engine/Me7CodeWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,8 +18,6 @@ namespace {
 constexpr std::size_t windowBytes = 64;
 constexpr std::size_t mostBytesBefore = 96;
 
-// "mov R12, #word" (0xE6, 0xFC, the word), as one word at an even offset.
-constexpr std::uint16_t moveImmediateToR12 = 0xFCE6;
 constexpr std::uint8_t farCall = 0xDA;
 
 // What an instruction does, as far as the arguments of a call go; its
@@ -236,15 +234,17 @@ Held variableHeld(HeldValue::Kind kind, std::uint32_t address, const Extended& e
 // "extp #page, #count" and the like (0xD7: the kind and the count in the
 // second byte, the page or segment after it), or with the page or segment
 // in a register (0xDC): the next one to four instructions' addresses.
-void extend(std::span<const std::uint8_t> image, std::size_t at, Registers& registers) {
-    const std::uint32_t second = image[at + 1];
-    registers.extended = (second >> 4 & 0x03) + 1;
+Extended extensionAt(std::span<const std::uint8_t> image, std::size_t at) {
     if (image[at] == 0xDC)
-        registers.extension = {Extension::unknown, 0};
-    else if ((second & 0x40) != 0)
-        registers.extension = {Extension::page, wordAt(image, at + 2) & 0x3FF};
-    else
-        registers.extension = {Extension::segment, image[at + 2]};
+        return {Extension::unknown, 0};
+    if ((image[at + 1] & 0x40) != 0)
+        return {Extension::page, wordAt(image, at + 2) & 0x3FF};
+    return {Extension::segment, image[at + 2]};
+}
+
+void extend(std::span<const std::uint8_t> image, std::size_t at, Registers& registers) {
+    registers.extended = (image[at + 1] >> 4 & 0x03) + 1;
+    registers.extension = extensionAt(image, at);
 }
 
 // What one instruction, `wordsBack` words before the call, does to what
@@ -501,15 +501,15 @@ ResultUse resultUseAfter(std::span<const std::uint8_t> image, std::size_t call) 
             break;
     }
     // The store may be extended to a page or segment of its own.
-    Registers prefix{};
+    Extended extension{Extension::none, 0};
     if (at + 8 <= image.size() && image[at] == 0xD7) {
-        extend(image, at, prefix);
+        extension = extensionAt(image, at);
         at += 4;
     }
     if (at + 4 > image.size())
         return {};
     if (image[at] == 0xF6 && image[at + 1] == 0xF4) // mov address, R4
-        return {variableNamed(wordAt(image, at + 2), prefix.extension), ResultKept::asWord};
+        return {variableNamed(wordAt(image, at + 2), extension), ResultKept::asWord};
     if (image[at] == 0xF7 && image[at + 1] == 0xF8) // movb address, RL4
         return {std::nullopt, ResultKept::asByte};
     return {};
@@ -519,11 +519,12 @@ std::uint32_t targetOf(std::span<const std::uint8_t> image, std::size_t call) {
     return static_cast<std::uint32_t>(image[call + 1]) << 16 | wordAt(image, call + 2);
 }
 
-// The structure call of the load of R12 at `load`, decoded from it.
-std::optional<StructureCall> structureCallAfter(std::span<const std::uint8_t> image,
-                                                std::size_t load) {
-    StructureCall found;
+// The structure call of the load of R12 at `load`, decoded from it, into
+// `found`; false where there is none.
+bool structureCallAfter(std::span<const std::uint8_t> image, std::size_t load,
+                        StructureCall& found) {
     found.r12 = static_cast<std::uint16_t>(wordAt(image, load + 2));
+    found.r13.reset();
     const std::size_t end = std::min(load + windowBytes, image.size() >= 4 ? image.size() - 3 : 0);
     for (std::size_t at = load + 4; at < end; at += opcodes[image[at]].length) {
         const std::uint8_t opcode = image[at];
@@ -531,21 +532,21 @@ std::optional<StructureCall> structureCallAfter(std::span<const std::uint8_t> im
             found.at = at;
             found.target = targetOf(image, at);
             found.resultVariable = resultUseAfter(image, at).variable;
-            return found;
+            return true;
         }
         const Does does = opcodes[opcode].does;
         if (does == Does::loadsImmediate) {
             if (image[at + 1] == 0xFC) // R12 loaded again
-                return std::nullopt;
+                return false;
             if (image[at + 1] == 0xFD)
                 found.r13 = static_cast<std::uint16_t>(wordAt(image, at + 2));
         } else if (does == Does::calls ||
                    (does >= Does::jumpsRelative &&
                     transferAt(image, at, does).kind != Transfer::Kind::branch)) {
-            return std::nullopt;
+            return false;
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -561,17 +562,20 @@ std::uint32_t variableAddress(std::uint32_t named, std::optional<std::uint32_t> 
 }
 
 std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image) {
+    return findStructureCalls(image, CodeWords(image));
+}
+
+std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image,
+                                              const CodeWords& words) {
     // Real images have a load of R12 to a few hundred bytes of code.
     constexpr std::size_t bytesPerCall = 512;
     std::vector<StructureCall> calls;
     calls.reserve(image.size() / bytesPerCall);
-    for (std::size_t load = 0; load + 4 <= image.size(); load += 2) {
-        load += findMaskedWord(image.subspan(load), 0xFFFF, moveImmediateToR12);
-        if (load + 4 > image.size())
-            break;
-        if (const auto call = structureCallAfter(image, load))
-            calls.push_back(*call);
-    }
+    StructureCall call;
+    words.forEachLoadOfR12([&](std::size_t load) {
+        if (load + 4 <= image.size() && structureCallAfter(image, load, call))
+            calls.push_back(call);
+    });
     return calls;
 }
 

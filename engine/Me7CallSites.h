@@ -81,6 +81,12 @@ struct StructureCall {
 // the call without R12 loaded again, a jump, a return or another call.
 std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image);
 
+class CodeWords;
+
+// The same with the image's code words marked before (Me7CodeWords.h).
+std::vector<StructureCall> findStructureCalls(std::span<const std::uint8_t> image,
+                                              const CodeWords& words);
+
 // The call sites of the far call at `call` on each path (a few) that the
 // instructions from `from` on take to it, those whose R12 holds an
 // immediate, added to `sites`. What the instructions before `from` load

@@ -207,6 +207,41 @@ std::size_t findAnyWord(const std::uint8_t* data, std::size_t size, const std::u
     return size;
 }
 
+// markMaskedWords (WordSearch.h) over the whole rounds of 128 bytes from
+// `data`: for each round a mark word of each of the two masked words
+// (`words` holds the first's mask and value, then the second's), a bit per
+// word of the round. The bytes after the last whole round are left to the
+// caller.
+template <typename Vector>
+void markMaskedWords(const std::uint8_t* data, std::size_t size, const std::uint16_t* words,
+                     std::uint64_t* first, std::uint64_t* second) {
+    constexpr std::size_t round = 128;
+    constexpr std::size_t parts = 64 / Vector::width;
+    using WordMask = typename Vector::WordMask;
+    const auto firstMask = Vector::broadcastWord(words[0]);
+    const auto firstValue = Vector::broadcastWord(words[1]);
+    const auto secondMask = Vector::broadcastWord(words[2]);
+    const auto secondValue = Vector::broadcastWord(words[3]);
+    for (std::size_t at = 0; at + round <= size; at += round) {
+        // The comparisons of each half of the round, as surveyChunk takes
+        // them: the bits of both halves joined in one expression.
+        WordMask isFirst[2][parts];
+        WordMask isSecond[2][parts];
+        for (std::size_t half = 0; half < 2; ++half)
+            for (std::size_t part = 0; part < parts; ++part) {
+                const auto chunk = Vector::load(data + at + half * 64 + part * Vector::width);
+                isFirst[half][part] =
+                    Vector::equalWords(Vector::bitwiseAnd(chunk, firstMask), firstValue);
+                isSecond[half][part] =
+                    Vector::equalWords(Vector::bitwiseAnd(chunk, secondMask), secondValue);
+            }
+        *first++ = Vector::bitPerWordOf64Bytes(isFirst[0]) | Vector::bitPerWordOf64Bytes(isFirst[1])
+                                                                 << 32;
+        *second++ = Vector::bitPerWordOf64Bytes(isSecond[0]) |
+                    Vector::bitPerWordOf64Bytes(isSecond[1]) << 32;
+    }
+}
+
 // The sum of a register's lanes of type `Lane`, wrapping around as it does.
 template <typename Vector, typename Lane> Lane sumOfLanes(typename Vector::Register value) {
     alignas(64) Lane lanes[Vector::width / sizeof(Lane)];

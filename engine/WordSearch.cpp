@@ -108,6 +108,44 @@ WordSurvey surveyWordsPlain(std::span<const std::uint8_t> bytes, std::uint16_t m
     return surveyWordsBy(nullptr, bytes, mask, value);
 }
 
+using MarkKernel = void (*)(const std::uint8_t*, std::size_t, const std::uint16_t*, std::uint64_t*,
+                            std::uint64_t*);
+
+// The marks of the words from mark word `from` on, word by word.
+void markWordsPlain(std::span<const std::uint8_t> bytes, MaskedWord first, MaskedWord second,
+                    std::size_t from, WordMarks& marks) {
+    for (std::size_t word = from * 64; 2 * word + 2 <= bytes.size(); ++word) {
+        const std::uint32_t value = wordAt(bytes, 2 * word);
+        const std::uint64_t bit = std::uint64_t{1} << (word % 64);
+        if ((value & first.mask) == first.value)
+            marks.first[word / 64] |= bit;
+        if ((value & second.mask) == second.value)
+            marks.second[word / 64] |= bit;
+    }
+}
+
+// `kernel` marks the whole rounds of 128 bytes, the plain way the rest.
+WordMarks markMaskedWordsBy(MarkKernel kernel, std::span<const std::uint8_t> bytes,
+                            MaskedWord first, MaskedWord second) {
+    constexpr std::size_t round = 128;
+    const std::size_t markWords = (bytes.size() / 2 + 63) / 64;
+    WordMarks marks{std::vector<std::uint64_t>(markWords), std::vector<std::uint64_t>(markWords)};
+    std::size_t from = 0;
+    if (kernel) {
+        const std::array<std::uint16_t, 4> words{first.mask, first.value, second.mask,
+                                                 second.value};
+        kernel(bytes.data(), bytes.size(), words.data(), marks.first.data(), marks.second.data());
+        from = bytes.size() / round;
+    }
+    markWordsPlain(bytes, first, second, from, marks);
+    return marks;
+}
+
+WordMarks markMaskedWordsPlain(std::span<const std::uint8_t> bytes, MaskedWord first,
+                               MaskedWord second) {
+    return markMaskedWordsBy(nullptr, bytes, first, second);
+}
+
 #if defined(__x86_64__)
 
 template <ChunkKernel kernel>
@@ -128,6 +166,12 @@ std::size_t findAnyWordIn(std::span<const std::uint8_t> bytes,
     return kernel(bytes.data(), bytes.size(), words.data());
 }
 
+template <MarkKernel kernel>
+WordMarks markMaskedWordsIn(std::span<const std::uint8_t> bytes, MaskedWord first,
+                            MaskedWord second) {
+    return markMaskedWordsBy(kernel, bytes, first, second);
+}
+
 template <std::uint32_t (*kernel)(const std::uint8_t*, std::size_t)>
 std::uint32_t sumIn(std::span<const std::uint8_t> bytes) {
     return kernel(bytes.data(), bytes.size());
@@ -144,14 +188,27 @@ const WordSearch::Ways& waysInUse() {
 
 std::vector<WordSearch> wordSearchesOfThisProcessor() {
     return searchesOfThisProcessor<WordSearch>({
-        {findMaskedWordPlain, findAnyWordPlain, wordSumPlain, byteSumPlain, surveyWordsPlain},
+        {findMaskedWordPlain, findAnyWordPlain, wordSumPlain,
+         byteSumPlain,        surveyWordsPlain, markMaskedWordsPlain},
 #if defined(__x86_64__)
-            {findMaskedWordIn<findMaskedWordSse2>, findAnyWordIn<findAnyWordSse2>,
-             sumIn<wordSumSse2>, sumIn<byteSumSse2>, surveyWordsIn<surveyChunkSse2>},
-            {findMaskedWordIn<findMaskedWordAvx2>, findAnyWordIn<findAnyWordAvx2>,
-             sumIn<wordSumAvx2>, sumIn<byteSumAvx2>, surveyWordsIn<surveyChunkAvx2>},
-            {findMaskedWordIn<findMaskedWordAvx512>, findAnyWordIn<findAnyWordAvx512>,
-             sumIn<wordSumAvx512>, sumIn<byteSumAvx512>, surveyWordsIn<surveyChunkAvx512>},
+            {findMaskedWordIn<findMaskedWordSse2>,
+             findAnyWordIn<findAnyWordSse2>,
+             sumIn<wordSumSse2>,
+             sumIn<byteSumSse2>,
+             surveyWordsIn<surveyChunkSse2>,
+             markMaskedWordsIn<markMaskedWordsSse2>},
+            {findMaskedWordIn<findMaskedWordAvx2>,
+             findAnyWordIn<findAnyWordAvx2>,
+             sumIn<wordSumAvx2>,
+             sumIn<byteSumAvx2>,
+             surveyWordsIn<surveyChunkAvx2>,
+             markMaskedWordsIn<markMaskedWordsAvx2>},
+            {findMaskedWordIn<findMaskedWordAvx512>,
+             findAnyWordIn<findAnyWordAvx512>,
+             sumIn<wordSumAvx512>,
+             sumIn<byteSumAvx512>,
+             surveyWordsIn<surveyChunkAvx512>,
+             markMaskedWordsIn<markMaskedWordsAvx512>},
 #endif
     });
 }
@@ -169,6 +226,11 @@ std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
 WordSurvey surveyWords(std::span<const std::uint8_t> bytes, std::uint16_t mask,
                        std::uint16_t value) {
     return waysInUse().surveyWords(bytes, mask, value);
+}
+
+WordMarks markMaskedWords(std::span<const std::uint8_t> bytes, MaskedWord first,
+                          MaskedWord second) {
+    return waysInUse().markMaskedWords(bytes, first, second);
 }
 
 std::uint32_t wordSum(std::span<const std::uint8_t> bytes) {

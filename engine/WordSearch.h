@@ -24,6 +24,22 @@ std::size_t findMaskedWord(std::span<const std::uint8_t> bytes, std::uint16_t ma
 std::size_t findAnyWord(std::span<const std::uint8_t> bytes,
                         const std::array<std::uint16_t, 4>& words);
 
+// The words whose bits under a mask equal a value.
+struct MaskedWord {
+    std::uint16_t mask = 0xFFFF;
+    std::uint16_t value = 0;
+};
+
+// Which words are each of two masked words, a bit per word: the word at
+// offset 2i is bit i % 64 of mark word i / 64. Marked in one pass over
+// `bytes`, each word loaded once for both.
+struct WordMarks {
+    std::vector<std::uint64_t> first;
+    std::vector<std::uint64_t> second;
+};
+
+WordMarks markMaskedWords(std::span<const std::uint8_t> bytes, MaskedWord first, MaskedWord second);
+
 // What one pass over the words of an image finds, which most of the check
 // of its checksums needs (Me7Image.h).
 struct WordSurvey {
@@ -60,6 +76,7 @@ struct WordSearch {
         std::uint32_t (*wordSum)(std::span<const std::uint8_t>);
         std::uint32_t (*byteSum)(std::span<const std::uint8_t>);
         WordSurvey (*surveyWords)(std::span<const std::uint8_t>, std::uint16_t, std::uint16_t);
+        WordMarks (*markMaskedWords)(std::span<const std::uint8_t>, MaskedWord, MaskedWord);
     } find;
 };
 std::vector<WordSearch> wordSearchesOfThisProcessor();

@@ -1,5 +1,6 @@
 #include "engine/MapFinder.h"
 
+#include "RealFirmware.h"
 #include "engine/MemoryInput.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,21 @@ TEST(MapFinder, ReadsASmallFileWhole) {
     kvarnol::MemoryInput input(file);
     EXPECT_EQ(kvarnol::findMapsInFile(input), kvarnol::findMaps(file));
     EXPECT_EQ(kvarnol::findMaps(file).size(), 1u);
+}
+
+// The code's tables found on a second thread beside the inline ones are
+// the maps of one thread, byte for byte, in images of both layouts of the
+// code's calls.
+TEST(MapFinder, TwoThreadsFindWhatOneThreadFinds) {
+    REAL_FIRMWARE_OR_SKIP(image, "me7/8D0907551M-0002.bin");
+    for (const char* name : {"me7/8D0907551M-0002.bin", "me7-more/022906032CS.bin",
+                             "me7/8D0907551M-0002-map-5120-16bit-kfzw.bin"}) {
+        const auto bytes = realfirmware::readBytes(*imageFolder / name);
+        ASSERT_GT(bytes.size(), 256u * 1024) << name << ": large enough for two threads";
+        const auto found = kvarnol::findMaps(bytes);
+        EXPECT_FALSE(found.empty()) << name;
+        EXPECT_EQ(found, kvarnol::findMapsOnOneThread(bytes)) << name;
+    }
 }
 
 } // namespace

@@ -135,6 +135,41 @@ TEST(WordSearch, EveryWaySurveysAsThePlainDefinitions) {
     }
 }
 
+// The marks of every way against the plain definition, on random bytes
+// around the rounds of 128 bytes with both masked words planted at the
+// rounds' edges, odd lengths among them.
+TEST(WordSearch, EveryWayMarksAsThePlainDefinition) {
+    const kvarnol::MaskedWord first{0xFFFF, 0xFCE6};
+    const kvarnol::MaskedWord second{0xF0FF, 0xF0F2};
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 400; ++round) {
+        Bytes bytes(random() % 700);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        for (int planted = 0; planted < 8 && bytes.size() >= 2; ++planted) {
+            std::size_t at = (random() % (bytes.size() / 128 + 1)) * 128 + random() % 5 - 2;
+            at = std::min(at & ~std::size_t{1}, (bytes.size() - 2) & ~std::size_t{1});
+            writeWord(bytes, at, planted % 2 ? first.value : second.value | (random() & 0x0F00));
+        }
+        kvarnol::WordMarks expected{std::vector<std::uint64_t>((bytes.size() / 2 + 63) / 64),
+                                    std::vector<std::uint64_t>((bytes.size() / 2 + 63) / 64)};
+        for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+            const std::uint64_t bit = std::uint64_t{1} << (at / 2 % 64);
+            if ((wordAt(bytes, at) & first.mask) == first.value)
+                expected.first[at / 128] |= bit;
+            if ((wordAt(bytes, at) & second.mask) == second.value)
+                expected.second[at / 128] |= bit;
+        }
+        for (const auto& way : kvarnol::wordSearchesOfThisProcessor()) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", " << bytes.size() << " bytes, " << way.name);
+            const auto marks = way.find.markMaskedWords(bytes, first, second);
+            ASSERT_EQ(marks.first, expected.first);
+            ASSERT_EQ(marks.second, expected.second);
+        }
+    }
+}
+
 // The sum of a whole 1 MiB image of the largest words, whose double words
 // in the registers wrap around many times.
 TEST(WordSearch, SumsWrapAroundAsTheSumModulo2To32) {
