@@ -170,23 +170,25 @@ double roughness(const Cells& cells) {
     int lowest = cells[0];
     int highest = lowest;
     long long stepSum = 0;
-    std::size_t steps = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int cell = cells[i];
-        sum += cell;
-        lowest = std::min(lowest, cell);
-        highest = std::max(highest, cell);
-        if (i % columns + 1 < columns) {
-            stepSum += std::abs(cells[i + 1] - cell);
-            ++steps;
+    for (std::size_t row = 0; row < count; row += columns) {
+        for (std::size_t i = row; i < row + columns; ++i) {
+            const int cell = cells[i];
+            sum += cell;
+            lowest = std::min(lowest, cell);
+            highest = std::max(highest, cell);
         }
-        if (i + columns < count) {
-            stepSum += std::abs(cells[i + columns] - cell);
-            ++steps;
-        }
+        for (std::size_t i = row; i + 1 < row + columns; ++i)
+            stepSum += std::abs(cells[i + 1] - cells[i]);
+        if (row + columns < count)
+            for (std::size_t i = row; i < row + columns; ++i)
+                stepSum += std::abs(cells[i + columns] - cells[i]);
     }
     if (lowest == highest)
         return 0.0;
+    // A step to the right neighbour in each row, and to the one below in
+    // every row but the last.
+    const std::size_t rows = count / columns;
+    const std::size_t steps = rows * (columns - 1) + (rows - 1) * columns;
     const double mean = static_cast<double>(sum) / static_cast<double>(count);
     double deviation = 0.0;
     for (std::size_t i = 0; i < count; ++i)

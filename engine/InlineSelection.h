@@ -45,10 +45,11 @@ private:
 
     void value(std::size_t i);
     std::size_t firstFrom(std::size_t at) const;
-    Option bestStartingAt(int before, std::size_t at) const;
+    Option bestStartingAt(int before, std::size_t at, std::size_t& from) const;
     Option bestAfter(int before, std::size_t at) const;
 
     std::span<const InlineCandidate> candidates_;
+    std::vector<std::size_t> headers_; // the candidates', to search among
     std::vector<double> fromFree_;
     std::vector<Option> bestFree_;
     std::array<std::vector<double>, 2> after_;
