@@ -97,14 +97,13 @@ void InlineStructureScan::countAxesIn(std::size_t chunk) {
     const std::size_t chunkStart = windowStart_ + chunk * chunkBytes;
     std::size_t inOrder = 0;
     std::size_t inOther = 0;
-    if (here.axisStarts != 0) {
-        const std::uint64_t rises = joined(here.wordRises, marks_[chunk + 1].wordRises);
-        for (std::uint32_t counts = here.axisStarts; counts != 0; counts &= counts - 1) {
-            const auto word = static_cast<std::size_t>(__builtin_ctz(counts));
-            const std::size_t at = chunkStart + 2 * word;
-            if (at + 1 < image_.size() && allSet(rises, word + 1, values_.word(at) - 1))
-                ++inOrder;
-        }
+    const std::uint64_t rises = joined(here.wordRises, marks_[chunk + 1].wordRises);
+    for (std::uint32_t counts = here.axisStarts; counts != 0; counts &= counts - 1) {
+        const auto word = static_cast<std::size_t>(__builtin_ctz(counts));
+        const std::size_t at = chunkStart + 2 * word;
+        inOrder +=
+            static_cast<std::size_t>(at + 1 < image_.size()) &
+            static_cast<std::size_t>(allSet(rises, word + 1, wordOrZero(at, values_.order()) - 1));
     }
     const ByteOrder order = values_.order();
     const ByteOrder other =
@@ -144,15 +143,59 @@ std::size_t InlineStructureScan::nextPossible(std::size_t at) {
         const std::size_t place = at - windowStart_;
         std::size_t chunk = place / chunkBytes;
         std::uint64_t bits = marks_[chunk].possible & ~lowBits(place % chunkBytes);
-        while (bits == 0 && ++chunk < windowChunks)
+        for (;;) {
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t offset = windowStart_ + chunk * chunkBytes +
+                                           static_cast<std::size_t>(__builtin_ctzll(bits));
+                if (offset >= image_.size())
+                    return image_.size();
+                if (firstAxisRises(offset))
+                    return offset;
+            }
+            if (++chunk == windowChunks)
+                break;
             bits = marks_[chunk].possible;
-        if (bits != 0)
-            return std::min(windowStart_ + chunk * chunkBytes +
-                                static_cast<std::size_t>(__builtin_ctzll(bits)),
-                            image_.size());
+        }
         at = windowStart_ + windowBytes;
     }
     return image_.size();
+}
+
+// Whether the offset holds counts followed by a first axis that rises
+// throughout and fits in the image: what every structure that collect
+// finds has, told from the marks alone. Most offsets that the marks'
+// first steps let through hold none, and are passed over here.
+bool InlineStructureScan::firstAxisRises(std::size_t at) const {
+    if (at + 2 >= image_.size())
+        return false;
+    const auto fits = [this](std::size_t from, std::size_t bytes) {
+        return from + bytes <= image_.size();
+    };
+    const auto wordsRise = [this](std::size_t from, std::size_t steps) {
+        return wordsRiseAt(from, steps, false) || wordsRiseAt(from, steps, true);
+    };
+    const bool even = at % 2 == 0;
+    const std::size_t count = image_[at];
+    if (isCount(count)) {
+        // A curve or a bare axis; a table of two dimensions, its first axis
+        // of bytes or, at an even offset, of words.
+        if (count >= fewestCurveValues && fits(at + 1, count) && risesAt(at + 1, count - 1))
+            return true;
+        if (isCount(image_[at + 1]) &&
+            ((fits(at + 2, count) && risesAt(at + 2, count - 1)) ||
+             (even && fits(at + 2, 2 * count) && wordsRise(at + 2, count - 1))))
+            return true;
+    }
+    if (!even)
+        return false;
+    const std::size_t wordCount = values_.word(at);
+    if (!isCount(wordCount))
+        return false;
+    if (wordCount >= fewestCurveValues && fits(at + 2, 2 * wordCount) &&
+        wordsRise(at + 2, wordCount - 1))
+        return true;
+    return at + 3 < image_.size() && isCount(values_.word(at + 2)) && fits(at + 4, 2 * wordCount) &&
+           wordsRise(at + 4, wordCount - 1);
 }
 
 // Whether the `steps` bytes from `at` on are each less than the next.

@@ -40,8 +40,7 @@ public:
     }
 
     // The first offset from `at` on where a structure may begin, by its
-    // counts and its first axis' first steps; the image's size where none
-    // does.
+    // counts and its first axis; the image's size where none does.
     std::size_t nextPossible(std::size_t at);
 
     // Appends every structure whose first count stands at `at`, an offset
@@ -54,6 +53,7 @@ private:
     void countAxesIn(std::size_t chunk);
     unsigned wordOrZero(std::size_t at, ByteOrder order) const;
     bool risesInOrder(std::size_t at, std::size_t steps, ByteOrder order) const;
+    bool firstAxisRises(std::size_t at) const;
     bool risesAt(std::size_t at, std::size_t steps) const;
     bool wordsRiseAt(std::size_t at, std::size_t steps, bool asSigned) const;
     std::optional<InlineAxis> axisAt(std::size_t at, std::size_t count, int width) const;
