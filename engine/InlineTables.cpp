@@ -51,10 +51,10 @@ public:
     bool endsBefore(std::size_t at) const { return !readings_.empty() && at >= reach_ + 2; }
 
     // The readings of one offset, those whose evidence leaves any hope.
-    void add(std::span<const InlineStructure> structures, std::span<const std::uint8_t> image) {
+    void add(std::span<const InlineStructure> structures, ReadingWeigher& weigher) {
         const std::size_t first = readings_.size();
         for (const InlineStructure& structure : structures)
-            if (const auto evidence = evidenceOf(structure, image, -mostStandingBonus(structure)))
+            if (const auto evidence = weigher.evidenceOf(structure, -mostStandingBonus(structure)))
                 readings_.push_back({structure, *evidence});
         dropFarBehindInWidth(first);
         for (std::size_t i = first; i < readings_.size(); ++i)
@@ -97,13 +97,14 @@ std::vector<FoundMap> findInOrder(std::span<const std::uint8_t> image, ByteOrder
     std::vector<FoundMap> found;
     std::vector<InlineStructure> here;
     Stretch stretch;
+    ReadingWeigher weigher(image);
     for (std::size_t at = scan.nextPossible(0); at < image.size(); at = scan.nextPossible(at + 1)) {
         if (stretch.endsBefore(at))
             stretch.resolve(found);
         here.clear();
         scan.collect(at, here);
         if (!here.empty())
-            stretch.add(here, image);
+            stretch.add(here, weigher);
     }
     stretch.resolve(found);
     const ByteOrder other =
