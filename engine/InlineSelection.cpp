@@ -19,14 +19,14 @@ constexpr std::array<std::array<double, 2>, 2> standingBonus{{
 constexpr double impossible = -std::numeric_limits<double>::infinity();
 constexpr std::size_t nothing = static_cast<std::size_t>(-1);
 
-Kind kindOf(const InlineStructure& structure) {
-    return structure.isBareAxis() ? bareAxis : table;
+Kind kindOf(bool isBareAxis) {
+    return isBareAxis ? bareAxis : table;
 }
 
 } // namespace
 
 double mostStandingBonus(const InlineStructure& structure) {
-    const Kind kind = kindOf(structure);
+    const Kind kind = kindOf(structure.isBareAxis());
     return std::max(standingBonus[bareAxis][kind], standingBonus[table][kind]);
 }
 
@@ -41,8 +41,7 @@ const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCand
         return chosen_;
     }
     for (const InlineCandidate& candidate : candidates)
-        headers_.push_back(candidate.structure.header);
-    fromFree_.assign(candidates.size(), impossible);
+        headers_.push_back(candidate.header);
     bestFree_.assign(candidates.size() + 1, Option{});
     for (auto& after : after_)
         after.assign(candidates.size(), impossible);
@@ -50,8 +49,8 @@ const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCand
         value(i);
     for (Option next = bestFree_[0]; next.first != nothing;) {
         chosen_.push_back(next.first);
-        const InlineStructure& structure = candidates_[next.first].structure;
-        next = bestAfter(kindOf(structure), structure.end());
+        const InlineCandidate& candidate = candidates_[next.first];
+        next = bestAfter(kindOf(candidate.isBareAxis), candidate.end);
     }
     return chosen_;
 }
@@ -59,17 +58,16 @@ const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCand
 // What candidate i is worth taken from anywhere, and right after a reading
 // of each kind.
 void ReadingChoice::value(std::size_t i) {
-    const InlineStructure& structure = candidates_[i].structure;
-    const double evidence = candidates_[i].evidence;
-    const int kind = kindOf(structure);
-    const double rest = bestAfter(kind, structure.end()).value;
-    fromFree_[i] = evidence > 0.0 ? evidence + rest : impossible;
+    const InlineCandidate& candidate = candidates_[i];
+    const double evidence = candidate.evidence;
+    const int kind = kindOf(candidate.isBareAxis);
+    const double rest = bestAfter(kind, candidate.end).value;
+    const double fromFree = evidence > 0.0 ? evidence + rest : impossible;
     for (const int before : {bareAxis, table}) {
         const double earned = evidence + standingBonus[before][kind];
         after_[before][i] = earned > 0.0 ? earned + rest : impossible;
     }
-    bestFree_[i] =
-        fromFree_[i] > bestFree_[i + 1].value ? Option{fromFree_[i], i} : bestFree_[i + 1];
+    bestFree_[i] = fromFree > bestFree_[i + 1].value ? Option{fromFree, i} : bestFree_[i + 1];
 }
 
 std::size_t ReadingChoice::firstFrom(std::size_t at) const {

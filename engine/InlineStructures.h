@@ -44,7 +44,8 @@ public:
     std::size_t nextPossible(std::size_t at);
 
     // Appends every structure whose first count stands at `at`, an offset
-    // that nextPossible gave.
+    // that nextPossible gave; those that differ in their cells' width alone
+    // one right after the other.
     void collect(std::size_t at, std::vector<InlineStructure>& out) const;
 
 private:
