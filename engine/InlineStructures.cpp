@@ -164,26 +164,40 @@ std::size_t InlineStructureScan::nextPossible(std::size_t at) {
 // Whether the offset holds counts followed by a first axis that rises
 // throughout and fits in the image: what every structure that collect
 // finds has, told from the marks alone. Most offsets that the marks'
-// first steps let through hold none, and are passed over here.
+// first steps let through hold none, and are passed over here. The rises
+// from the offset on are read from the marks once, and each way of
+// reading it is a test of their bits.
 bool InlineStructureScan::firstAxisRises(std::size_t at) const {
     if (at + 2 >= image_.size())
         return false;
+    const std::size_t place = at - windowStart_;
+    const ChunkMarks& here = marks_[place / chunkBytes];
+    const ChunkMarks& next = marks_[place / chunkBytes + 1];
+    // Bit i: whether the byte at `at` + i rises, for i up to 63.
+    const std::size_t shift = place % chunkBytes;
+    const std::uint64_t rises =
+        shift == 0 ? here.rises : here.rises >> shift | next.rises << (chunkBytes - shift);
     const auto fits = [this](std::size_t from, std::size_t bytes) {
         return from + bytes <= image_.size();
     };
-    const auto wordsRise = [this](std::size_t from, std::size_t steps) {
-        return wordsRiseAt(from, steps, false) || wordsRiseAt(from, steps, true);
-    };
     const bool even = at % 2 == 0;
+    // Bit i: whether the word at `at` + 2i rises, unsigned and as two's
+    // complement, for i up to 32 at an even offset.
+    const std::size_t word = place / 2 % 32;
+    const std::uint64_t wordRises = joined(here.wordRises, next.wordRises) >> word;
+    const std::uint64_t signedRises = joined(here.signedWordRises, next.signedWordRises) >> word;
+    const auto wordsRise = [&](std::size_t from, std::size_t steps) {
+        return allSet(wordRises, from, steps) || allSet(signedRises, from, steps);
+    };
     const std::size_t count = image_[at];
     if (isCount(count)) {
         // A curve or a bare axis; a table of two dimensions, its first axis
         // of bytes or, at an even offset, of words.
-        if (count >= fewestCurveValues && fits(at + 1, count) && risesAt(at + 1, count - 1))
+        if (count >= fewestCurveValues && fits(at + 1, count) && allSet(rises, 1, count - 1))
             return true;
         if (isCount(image_[at + 1]) &&
-            ((fits(at + 2, count) && risesAt(at + 2, count - 1)) ||
-             (even && fits(at + 2, 2 * count) && wordsRise(at + 2, count - 1))))
+            ((fits(at + 2, count) && allSet(rises, 2, count - 1)) ||
+             (even && fits(at + 2, 2 * count) && wordsRise(1, count - 1))))
             return true;
     }
     if (!even)
@@ -192,10 +206,10 @@ bool InlineStructureScan::firstAxisRises(std::size_t at) const {
     if (!isCount(wordCount))
         return false;
     if (wordCount >= fewestCurveValues && fits(at + 2, 2 * wordCount) &&
-        wordsRise(at + 2, wordCount - 1))
+        wordsRise(1, wordCount - 1))
         return true;
     return at + 3 < image_.size() && isCount(values_.word(at + 2)) && fits(at + 4, 2 * wordCount) &&
-           wordsRise(at + 4, wordCount - 1);
+           wordsRise(2, wordCount - 1);
 }
 
 // Whether the `steps` bytes from `at` on are each less than the next.
