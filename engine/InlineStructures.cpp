@@ -84,8 +84,10 @@ void InlineStructureScan::cover(std::size_t at) {
     }
     windowStart_ = start;
     markChunksFrom(marked);
+    // Most chunks hold no count of an axis in either order.
     for (std::size_t c = 0; c < windowChunks; ++c)
-        countAxesIn(c);
+        if ((marks_[c].axisStarts | marks_[c].otherAxisCounts) != 0)
+            countAxesIn(c);
 }
 
 // The axes of two-byte values that begin in the chunk, in each order: a
