@@ -170,23 +170,25 @@ double roughness(const Cells& cells) {
     int lowest = cells[0];
     int highest = lowest;
     long long stepSum = 0;
-    std::size_t steps = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int cell = cells[i];
-        sum += cell;
-        lowest = std::min(lowest, cell);
-        highest = std::max(highest, cell);
-        if (i % columns + 1 < columns) {
-            stepSum += std::abs(cells[i + 1] - cell);
-            ++steps;
+    for (std::size_t row = 0; row < count; row += columns) {
+        for (std::size_t i = row; i < row + columns; ++i) {
+            const int cell = cells[i];
+            sum += cell;
+            lowest = std::min(lowest, cell);
+            highest = std::max(highest, cell);
         }
-        if (i + columns < count) {
-            stepSum += std::abs(cells[i + columns] - cell);
-            ++steps;
-        }
+        for (std::size_t i = row; i + 1 < row + columns; ++i)
+            stepSum += std::abs(cells[i + 1] - cells[i]);
+        if (row + columns < count)
+            for (std::size_t i = row; i < row + columns; ++i)
+                stepSum += std::abs(cells[i + columns] - cells[i]);
     }
     if (lowest == highest)
         return 0.0;
+    // A step to the right neighbour in each row, and to the one below in
+    // every row but the last.
+    const std::size_t rows = count / columns;
+    const std::size_t steps = rows * (columns - 1) + (rows - 1) * columns;
     const double mean = static_cast<double>(sum) / static_cast<double>(count);
     double deviation = 0.0;
     for (std::size_t i = 0; i < count; ++i)
@@ -247,15 +249,26 @@ double signedCost(const InlineStructure& structure) {
     return signedAxisCost * axes;
 }
 
-std::optional<double> bareAxisEvidence(const ImageValues& values, const InlineStructure& axis) {
-    const double closure = runGoesOn(values, axis.first) ? 0.0 : log2Factorial(axis.columns);
+using AxisFacts = ReadingWeigher::AxisFacts;
+
+std::optional<double> bareAxisEvidence(const InlineStructure& axis, const AxisFacts& facts) {
+    const double closure = facts.runGoesOn ? 0.0 : log2Factorial(axis.columns);
     return countBits(axis) + closure - bareAxisCost - signedCost(axis);
 }
 
+bool allOneValue(const Cells& cells) {
+    for (std::size_t i = 1; i < cells.count(); ++i)
+        if (cells[i] != cells[0])
+            return false;
+    return true;
+}
+
+// The values after a curve are weighed before its smoothness: they rule
+// out most curves that end hopeless, for less than the roughness costs.
 std::optional<double> curveEvidence(const ImageValues& values, const InlineStructure& curve,
-                                    double hopeless) {
+                                    const AxisFacts& axis, double hopeless) {
     double bits = countBits(curve) - tableCost - signedCost(curve);
-    if (!runGoesOn(values, curve.first))
+    if (!axis.runGoesOn)
         bits += log2Factorial(curve.columns);
     if (curve.countBytes == 1 && curve.cellBytes == 2)
         bits -= widerCellsCost;
@@ -264,27 +277,27 @@ std::optional<double> curveEvidence(const ImageValues& values, const InlineStruc
         cellsCarryTheAxisOn(values, curve))
         return std::nullopt;
     const Cells cells(values, curve);
-    const double rough = roughness(cells);
-    if (rough == 0.0)
-        bits +=
-            mostFollowing - flatCellByteCost * static_cast<double>(curve.columns * curve.cellBytes);
-    else {
-        bits += followingWeight * (followingLog(values, curve, cells) - followingIndifferent);
-        if (curve.countBytes == 2 && curve.cellBytes == 1)
-            bits -= narrowCellsCost;
-    }
-    return bits + smoothnessBits(curve, rough);
+    // Cells of one value, and those alone, are no rougher than nothing.
+    if (allOneValue(cells))
+        return bits + mostFollowing -
+               flatCellByteCost * static_cast<double>(curve.columns * curve.cellBytes) +
+               smoothnessBits(curve, 0.0);
+    bits += followingWeight * (followingLog(values, curve, cells) - followingIndifferent);
+    if (curve.countBytes == 2 && curve.cellBytes == 1)
+        bits -= narrowCellsCost;
+    if (bits + mostSmoothnessOf(curve) <= hopeless)
+        return std::nullopt;
+    return bits + smoothnessBits(curve, roughness(cells));
 }
 
 std::optional<double> mapEvidence(const ImageValues& values, const InlineStructure& map,
+                                  const AxisFacts& first, const AxisFacts& second,
                                   double hopeless) {
     // Axes of one width follow each other: the first's run carried on
     // into the second is one run.
-    const bool firstCloses =
-        map.first.valueBytes != map.second.valueBytes || !runGoesOn(values, map.first);
-    const bool secondCloses = !runGoesOn(values, map.second);
-    if ((!firstCloses && !secondCloses) || axisRuledOut(values, map.second) ||
-        countsInsideARun(values, map))
+    const bool firstCloses = map.first.valueBytes != map.second.valueBytes || !first.runGoesOn;
+    const bool secondCloses = !second.runGoesOn;
+    if ((!firstCloses && !secondCloses) || second.ruledOut || countsInsideARun(values, map))
         return std::nullopt;
     double bits = countBits(map) + secondCountBits - tableCost - signedCost(map);
     if (firstCloses)
@@ -306,18 +319,28 @@ std::optional<double> mapEvidence(const ImageValues& values, const InlineStructu
 
 } // namespace
 
-std::optional<double> evidenceOf(const InlineStructure& structure,
-                                 std::span<const std::uint8_t> image, double hopeless) {
-    const ImageValues values(image, structure.order);
-    if (axisRuledOut(values, structure.first))
+AxisFacts ReadingWeigher::factsOf(const InlineAxis& axis, ByteOrder order, KnownAxis& known) const {
+    if (!known.known || known.axis != axis || known.order != order) {
+        const ImageValues values(image_, order);
+        known = {axis, order, {axisRuledOut(values, axis), runGoesOn(values, axis)}, true};
+    }
+    return known.facts;
+}
+
+std::optional<double> ReadingWeigher::evidenceOf(const InlineStructure& structure,
+                                                 double hopeless) {
+    const ImageValues values(image_, structure.order);
+    const AxisFacts first = factsOf(structure.first, structure.order, first_);
+    if (first.ruledOut)
         return std::nullopt;
     std::optional<double> bits;
     if (structure.isBareAxis())
-        bits = bareAxisEvidence(values, structure);
+        bits = bareAxisEvidence(structure, first);
     else if (structure.isTwoDimensional())
-        bits = mapEvidence(values, structure, hopeless);
+        bits = mapEvidence(values, structure, first,
+                           factsOf(structure.second, structure.order, second_), hopeless);
     else
-        bits = curveEvidence(values, structure, hopeless);
+        bits = curveEvidence(values, structure, first, hopeless);
     if (bits && *bits <= hopeless)
         return std::nullopt;
     return bits;

@@ -2,6 +2,7 @@
 
 #include "engine/InlineStructure.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,7 +20,36 @@ namespace kvarnol {
 //
 // Below `hopeless` a structure is given nothing: no table that stands right
 // after another can make up for it (InlineSelection.h).
-std::optional<double> evidenceOf(const InlineStructure& structure,
-                                 std::span<const std::uint8_t> image, double hopeless);
+//
+// The readings of one offset come one after another and share their
+// axes: what the weighing asks of an axis (whether the bytes rule it out,
+// whether the value after it carries its run on) is worked out once for
+// the readings of one first axis, and once for those of one second axis.
+class ReadingWeigher {
+public:
+    explicit ReadingWeigher(std::span<const std::uint8_t> image) : image_(image) {}
+
+    std::optional<double> evidenceOf(const InlineStructure& structure, double hopeless);
+
+    struct AxisFacts {
+        bool ruledOut = false;
+        bool runGoesOn = false;
+    };
+
+private:
+    // The facts of the axis last asked for in one place of the readings.
+    struct KnownAxis {
+        InlineAxis axis;
+        ByteOrder order = ByteOrder::littleEndian;
+        AxisFacts facts;
+        bool known = false;
+    };
+
+    AxisFacts factsOf(const InlineAxis& axis, ByteOrder order, KnownAxis& known) const;
+
+    std::span<const std::uint8_t> image_;
+    KnownAxis first_;
+    KnownAxis second_;
+};
 
 } // namespace kvarnol

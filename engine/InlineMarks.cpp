@@ -63,9 +63,23 @@ bool possibleAt(const ChunkValues& values, unsigned i) {
     return possible;
 }
 
+bool isAxisCount(unsigned value) {
+    return value >= 3 && value <= 32;
+}
+
 bool axisStartsAt(const ChunkValues& values, unsigned i) {
-    const unsigned count = values.word(i);
-    return count >= 3 && count <= 32 && values.wordRises(i + 2) && values.wordRises(i + 4);
+    return isAxisCount(values.word(i)) && values.wordRises(i + 2) && values.wordRises(i + 4);
+}
+
+ChunkMarks marksOfFillerOrPlain(const std::uint8_t* chunk, ByteOrder order) {
+    const auto filler = marksOfFiller(chunk, order);
+    return filler ? *filler : marksOfChunkPlain(chunk, order);
+}
+
+void markChunksPlain(const std::uint8_t* first, std::size_t count, ByteOrder order,
+                     ChunkMarks* out) {
+    for (std::size_t c = 0; c < count; ++c)
+        out[c] = marksOfFillerOrPlain(first + 64 * c, order);
 }
 
 } // namespace
@@ -84,8 +98,7 @@ ChunkMarks marksOfChunkPlain(const std::uint8_t* chunk, ByteOrder order) {
         marks.wordRises |= bit(values.wordRises(2 * j));
         marks.signedWordRises |= bit(values.signedWordRises(2 * j));
         marks.axisStarts |= bit(axisStartsAt(values, 2 * j));
-        marks.otherWordRises |= bit(other.wordRises(2 * j));
-        marks.otherAxisStarts |= bit(axisStartsAt(other, 2 * j));
+        marks.otherAxisCounts |= bit(isAxisCount(other.word(2 * j)));
     }
     return marks;
 }
@@ -105,13 +118,10 @@ std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder ord
     // Filler holds no count; only its last byte and word compare with the
     // bytes after it.
     const ChunkValues values(chunk, order);
-    const ChunkValues other(chunk, order == ByteOrder::littleEndian ? ByteOrder::bigEndian
-                                                                    : ByteOrder::littleEndian);
     ChunkMarks marks;
     marks.rises = static_cast<std::uint64_t>(values.rises(63)) << 63;
     marks.wordRises = static_cast<std::uint32_t>(values.wordRises(62)) << 31;
     marks.signedWordRises = static_cast<std::uint32_t>(values.signedWordRises(62)) << 31;
-    marks.otherWordRises = static_cast<std::uint32_t>(other.wordRises(62)) << 31;
     return marks;
 }
 
@@ -121,7 +131,15 @@ MarkChunk markingInUse() {
     if (inUse == everyKernel[3] && __builtin_cpu_supports("bmi2"))
         return marksOfChunkAvx512;
 #endif
-    return marksOfChunkPlain;
+    return marksOfFillerOrPlain;
+}
+
+MarkChunks chunkMarkingInUse() {
+#if defined(__x86_64__)
+    if (markingInUse() == marksOfChunkAvx512)
+        return markChunksAvx512;
+#endif
+    return markChunksPlain;
 }
 
 } // namespace kvarnol

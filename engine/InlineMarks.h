@@ -2,6 +2,7 @@
 
 #include "engine/FoundMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -22,16 +23,16 @@ namespace kvarnol {
 // - wordRises, signedWordRises: the words less than the word after them,
 //   as unsigned values and as two's complement;
 // - axisStarts: the words that are a count of 3 to 32 followed by two
-//   rising steps of unsigned words; otherAxisStarts and otherWordRises
-//   the same in the other byte order: what tells the image's order.
+//   rising steps of unsigned words; otherAxisCounts the words that are a
+//   count of 3 to 32 in the other byte order: where the axes that tell the
+//   image's order may begin.
 struct ChunkMarks {
     std::uint64_t possible = 0;
     std::uint64_t rises = 0;
     std::uint32_t wordRises = 0;
     std::uint32_t signedWordRises = 0;
     std::uint32_t axisStarts = 0;
-    std::uint32_t otherWordRises = 0;
-    std::uint32_t otherAxisStarts = 0;
+    std::uint32_t otherAxisCounts = 0;
 
     friend bool operator==(const ChunkMarks&, const ChunkMarks&) = default;
 };
@@ -41,6 +42,10 @@ inline constexpr unsigned marksReadAhead = 16;
 
 // The marks of the 64 bytes at `chunk`, words in `order`.
 using MarkChunk = ChunkMarks (*)(const std::uint8_t* chunk, ByteOrder order);
+// The marks of `count` chunks one after another from `first`, into `out`;
+// the bytes after the last that its marks read are there.
+using MarkChunks = void (*)(const std::uint8_t* first, std::size_t count, ByteOrder order,
+                            ChunkMarks* out);
 
 // The marks of a chunk of filler, all 00 or all FF (erased flash), told
 // from the bytes after it alone; nothing for any other chunk. About half
@@ -49,12 +54,16 @@ std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder ord
 
 // Byte by byte, and the way of the vector registers in use (Kernels.h):
 // AVX-512's where the processor has it and no narrower way is asked for,
-// else the byte-by-byte one.
+// else the byte-by-byte one after marksOfFiller. Either way the marks of
+// filler are told from its first bytes, without the full marking.
 ChunkMarks marksOfChunkPlain(const std::uint8_t* chunk, ByteOrder order);
 MarkChunk markingInUse();
+MarkChunks chunkMarkingInUse();
 
 #if defined(__x86_64__)
 ChunkMarks marksOfChunkAvx512(const std::uint8_t* chunk, ByteOrder order);
+void markChunksAvx512(const std::uint8_t* first, std::size_t count, ByteOrder order,
+                      ChunkMarks* out);
 #endif
 
 } // namespace kvarnol

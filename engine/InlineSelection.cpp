@@ -19,27 +19,29 @@ constexpr std::array<std::array<double, 2>, 2> standingBonus{{
 constexpr double impossible = -std::numeric_limits<double>::infinity();
 constexpr std::size_t nothing = static_cast<std::size_t>(-1);
 
-Kind kindOf(const InlineStructure& structure) {
-    return structure.isBareAxis() ? bareAxis : table;
+Kind kindOf(bool isBareAxis) {
+    return isBareAxis ? bareAxis : table;
 }
 
 } // namespace
 
 double mostStandingBonus(const InlineStructure& structure) {
-    const Kind kind = kindOf(structure);
+    const Kind kind = kindOf(structure.isBareAxis());
     return std::max(standingBonus[bareAxis][kind], standingBonus[table][kind]);
 }
 
 const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCandidate> candidates) {
     candidates_ = candidates;
     chosen_.clear();
+    headers_.clear();
     if (candidates.size() == 1) {
         // Alone, a reading is chosen for its own evidence.
         if (candidates[0].evidence > 0.0)
             chosen_.push_back(0);
         return chosen_;
     }
-    fromFree_.assign(candidates.size(), impossible);
+    for (const InlineCandidate& candidate : candidates)
+        headers_.push_back(candidate.header);
     bestFree_.assign(candidates.size() + 1, Option{});
     for (auto& after : after_)
         after.assign(candidates.size(), impossible);
@@ -47,8 +49,8 @@ const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCand
         value(i);
     for (Option next = bestFree_[0]; next.first != nothing;) {
         chosen_.push_back(next.first);
-        const InlineStructure& structure = candidates_[next.first].structure;
-        next = bestAfter(kindOf(structure), structure.end());
+        const InlineCandidate& candidate = candidates_[next.first];
+        next = bestAfter(kindOf(candidate.isBareAxis), candidate.end);
     }
     return chosen_;
 }
@@ -56,34 +58,32 @@ const std::vector<std::size_t>& ReadingChoice::choose(std::span<const InlineCand
 // What candidate i is worth taken from anywhere, and right after a reading
 // of each kind.
 void ReadingChoice::value(std::size_t i) {
-    const InlineStructure& structure = candidates_[i].structure;
-    const double evidence = candidates_[i].evidence;
-    const int kind = kindOf(structure);
-    const double rest = bestAfter(kind, structure.end()).value;
-    fromFree_[i] = evidence > 0.0 ? evidence + rest : impossible;
+    const InlineCandidate& candidate = candidates_[i];
+    const double evidence = candidate.evidence;
+    const int kind = kindOf(candidate.isBareAxis);
+    const double rest = bestAfter(kind, candidate.end).value;
+    const double fromFree = evidence > 0.0 ? evidence + rest : impossible;
     for (const int before : {bareAxis, table}) {
         const double earned = evidence + standingBonus[before][kind];
         after_[before][i] = earned > 0.0 ? earned + rest : impossible;
     }
-    bestFree_[i] =
-        fromFree_[i] > bestFree_[i + 1].value ? Option{fromFree_[i], i} : bestFree_[i + 1];
+    bestFree_[i] = fromFree > bestFree_[i + 1].value ? Option{fromFree, i} : bestFree_[i + 1];
 }
 
 std::size_t ReadingChoice::firstFrom(std::size_t at) const {
-    const auto place = std::lower_bound(
-        candidates_.begin(), candidates_.end(), at,
-        [](const InlineCandidate& c, std::size_t x) { return c.structure.header < x; });
-    return static_cast<std::size_t>(place - candidates_.begin());
+    return static_cast<std::size_t>(std::lower_bound(headers_.begin(), headers_.end(), at) -
+                                    headers_.begin());
 }
 
 // The best candidate that begins exactly at `at`, right after one of
-// `before`.
-ReadingChoice::Option ReadingChoice::bestStartingAt(int before, std::size_t at) const {
+// `before`, looked for from the candidate `from`, the first that begins at
+// `at` or later; `from` is left at the first that begins after it.
+ReadingChoice::Option ReadingChoice::bestStartingAt(int before, std::size_t at,
+                                                    std::size_t& from) const {
     Option best{impossible, nothing};
-    for (std::size_t j = firstFrom(at);
-         j < candidates_.size() && candidates_[j].structure.header == at; ++j)
-        if (after_[before][j] > best.value)
-            best = {after_[before][j], j};
+    for (; from < headers_.size() && headers_[from] == at; ++from)
+        if (after_[before][from] > best.value)
+            best = {after_[before][from], from};
     return best;
 }
 
@@ -91,13 +91,15 @@ ReadingChoice::Option ReadingChoice::bestStartingAt(int before, std::size_t at) 
 // there on, or one that stands right there, at an odd `at` also one filler
 // byte later.
 ReadingChoice::Option ReadingChoice::bestAfter(int before, std::size_t at) const {
-    Option best = bestFree_[firstFrom(at)];
-    for (const std::size_t start : {at, at % 2 != 0 ? at + 1 : nothing}) {
-        if (start == nothing)
-            continue;
-        const Option standing = bestStartingAt(before, start);
-        if (standing.value > best.value)
-            best = standing;
+    std::size_t from = firstFrom(at);
+    Option best = bestFree_[from];
+    const Option standing = bestStartingAt(before, at, from);
+    if (standing.value > best.value)
+        best = standing;
+    if (at % 2 != 0) {
+        const Option later = bestStartingAt(before, at + 1, from);
+        if (later.value > best.value)
+            best = later;
     }
     return best;
 }

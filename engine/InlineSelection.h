@@ -17,9 +17,14 @@ namespace kvarnol {
 // area stand packed one after another: more for an axis after an axis or a
 // table after a table than across the two kinds.
 
+// A reading as the choice sees it: where it begins and ends, its kind and
+// evidence, and its place among the readings it was chosen from.
 struct InlineCandidate {
-    InlineStructure structure;
+    std::size_t header = 0;
+    std::size_t end = 0;
+    bool isBareAxis = false;
     double evidence = 0.0;
+    std::size_t reading = 0;
 };
 
 // The most a reading can earn by where it stands: below its negative, its
@@ -45,11 +50,11 @@ private:
 
     void value(std::size_t i);
     std::size_t firstFrom(std::size_t at) const;
-    Option bestStartingAt(int before, std::size_t at) const;
+    Option bestStartingAt(int before, std::size_t at, std::size_t& from) const;
     Option bestAfter(int before, std::size_t at) const;
 
     std::span<const InlineCandidate> candidates_;
-    std::vector<double> fromFree_;
+    std::vector<std::size_t> headers_; // the candidates', to search among
     std::vector<Option> bestFree_;
     std::array<std::vector<double>, 2> after_;
     std::vector<std::size_t> chosen_;

@@ -50,6 +50,8 @@ struct InlineAxis {
     bool isSigned = false; // its two-byte values increase as two's complement, crossing zero
 
     std::size_t end() const { return firstValue + count * valueBytes; }
+
+    friend bool operator==(const InlineAxis&, const InlineAxis&) = default;
 };
 
 struct InlineStructure {

@@ -40,18 +40,21 @@ public:
     }
 
     // The first offset from `at` on where a structure may begin, by its
-    // counts and its first axis' first steps; the image's size where none
-    // does.
+    // counts and its first axis; the image's size where none does.
     std::size_t nextPossible(std::size_t at);
 
     // Appends every structure whose first count stands at `at`, an offset
-    // that nextPossible gave.
+    // that nextPossible gave; those that differ in their cells' width alone
+    // one right after the other.
     void collect(std::size_t at, std::vector<InlineStructure>& out) const;
 
 private:
     void cover(std::size_t at);
-    void markChunk(std::size_t chunk);
+    void markChunksFrom(std::size_t first);
     void countAxesIn(std::size_t chunk);
+    unsigned wordOrZero(std::size_t at, ByteOrder order) const;
+    bool risesInOrder(std::size_t at, std::size_t steps, ByteOrder order) const;
+    bool firstAxisRises(std::size_t at) const;
     bool risesAt(std::size_t at, std::size_t steps) const;
     bool wordsRiseAt(std::size_t at, std::size_t steps, bool asSigned) const;
     std::optional<InlineAxis> axisAt(std::size_t at, std::size_t count, int width) const;
@@ -65,6 +68,7 @@ private:
     std::span<const std::uint8_t> image_;
     ImageValues values_;
     MarkChunk mark_;
+    MarkChunks markChunks_;
     // The window: its first offset, a multiple of 64, and the marks of its
     // chunks and of those its structures' axes reach into.
     std::size_t windowStart_;

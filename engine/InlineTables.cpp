@@ -45,46 +45,71 @@ FoundMap foundMap(const InlineStructure& structure) {
 
 // The readings of one stretch, from the first that begins it to the first
 // that begins two bytes or more past the end of all before it: no reading
-// after it overlaps one in it or stands right after one.
+// after it overlaps one in it or stands right after one. Its structures
+// are collected in place, and its candidates name them by their place.
 class Stretch {
 public:
-    bool endsBefore(std::size_t at) const { return !readings_.empty() && at >= reach_ + 2; }
+    bool endsBefore(std::size_t at) const { return !candidates_.empty() && at >= reach_ + 2; }
 
-    // The readings of one offset, those whose evidence leaves any hope.
-    void add(std::span<const InlineStructure> structures, std::span<const std::uint8_t> image) {
-        const std::size_t first = readings_.size();
-        for (const InlineStructure& structure : structures)
-            if (const auto evidence = evidenceOf(structure, image, -mostStandingBonus(structure)))
-                readings_.push_back({structure, *evidence});
+    // The readings of the offset `at`, kept where their evidence leaves
+    // any hope.
+    void add(const InlineStructureScan& scan, std::size_t at, ReadingWeigher& weigher) {
+        const std::size_t firstStructure = structures_.size();
+        scan.collect(at, structures_);
+        const std::size_t first = candidates_.size();
+        for (std::size_t i = firstStructure; i < structures_.size(); ++i) {
+            const InlineStructure& structure = structures_[i];
+            if (const auto evidence = weigher.evidenceOf(structure, -mostStandingBonus(structure)))
+                candidates_.push_back(
+                    {structure.header, structure.end(), structure.isBareAxis(), *evidence, i});
+        }
         dropFarBehindInWidth(first);
-        for (std::size_t i = first; i < readings_.size(); ++i)
-            reach_ = std::max(reach_, readings_[i].structure.end());
+        // Structures that no candidate names are not kept.
+        if (candidates_.size() == first)
+            structures_.resize(firstStructure);
+        for (std::size_t i = first; i < candidates_.size(); ++i)
+            reach_ = std::max(reach_, candidates_[i].end);
     }
 
     // The chosen tables, appended in order; the stretch is empty again.
     void resolve(std::vector<FoundMap>& found) {
-        for (const std::size_t chosen : choice_.choose(readings_))
-            if (!readings_[chosen].structure.isBareAxis())
-                found.push_back(foundMap(readings_[chosen].structure));
-        readings_.clear();
+        for (const std::size_t chosen : choice_.choose(candidates_))
+            if (!candidates_[chosen].isBareAxis)
+                found.push_back(foundMap(structures_[candidates_[chosen].reading]));
+        candidates_.clear();
+        structures_.clear();
         reach_ = 0;
     }
 
 private:
+    // The readings of one offset that differ in their cells' width alone
+    // are collected one right after the other (InlineStructures.h), and
+    // stand so among the candidates: each is weighed against its
+    // neighbours only.
     void dropFarBehindInWidth(std::size_t first) {
+        const auto farBehind = [this](const InlineCandidate& candidate,
+                                      const InlineCandidate& rival) {
+            return rival.evidence > candidate.evidence + widthMargin &&
+                   sameButCells(structures_[candidate.reading], structures_[rival.reading]);
+        };
+        // The one before is read from its copy: its place may hold a
+        // candidate kept since.
+        const std::size_t last = candidates_.size();
         std::size_t kept = first;
-        for (std::size_t i = first; i < readings_.size(); ++i) {
-            bool behind = false;
-            for (std::size_t j = first; j < readings_.size() && !behind; ++j)
-                behind = sameButCells(readings_[i].structure, readings_[j].structure) &&
-                         readings_[j].evidence > readings_[i].evidence + widthMargin;
+        InlineCandidate before;
+        for (std::size_t i = first; i < last; ++i) {
+            const InlineCandidate candidate = candidates_[i];
+            const bool behind = (i > first && farBehind(candidate, before)) ||
+                                (i + 1 < last && farBehind(candidate, candidates_[i + 1]));
+            before = candidate;
             if (!behind)
-                readings_[kept++] = readings_[i];
+                candidates_[kept++] = candidate;
         }
-        readings_.resize(kept);
+        candidates_.resize(kept);
     }
 
-    std::vector<InlineCandidate> readings_;
+    std::vector<InlineStructure> structures_;
+    std::vector<InlineCandidate> candidates_;
     std::size_t reach_ = 0;
     ReadingChoice choice_;
 };
@@ -95,15 +120,12 @@ std::vector<FoundMap> findInOrder(std::span<const std::uint8_t> image, ByteOrder
                                   bool& otherOrderLikelier) {
     InlineStructureScan scan(image, order);
     std::vector<FoundMap> found;
-    std::vector<InlineStructure> here;
     Stretch stretch;
+    ReadingWeigher weigher(image);
     for (std::size_t at = scan.nextPossible(0); at < image.size(); at = scan.nextPossible(at + 1)) {
         if (stretch.endsBefore(at))
             stretch.resolve(found);
-        here.clear();
-        scan.collect(at, here);
-        if (!here.empty())
-            stretch.add(here, image);
+        stretch.add(scan, at, weigher);
     }
     stretch.resolve(found);
     const ByteOrder other =

@@ -6,6 +6,7 @@
 
 #include "RealFirmware.h"
 #include "engine/InlineTables.h"
+#include "engine/Kernels.h"
 #include "maps/XdfReader.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,18 @@ void expectInlineAxes(const kvarnol::FoundMap& map, std::size_t imageSize) {
     EXPECT_EQ(map.foundBy, kvarnol::FoundBy::inlineAxes);
 }
 
-TEST(InlineTablesOfRealImages, AreSortedApartAndWholeInEveryRealImage) {
-    REAL_FIRMWARE_OR_SKIP(folder, ".");
+std::vector<std::filesystem::path> realImagesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> images;
     for (const char* kind : {"me7", "me7-more", "edc17", "med17", "gearbox"})
         for (const auto& entry : std::filesystem::directory_iterator(folder / kind))
             if (entry.path().extension() == ".bin")
                 images.push_back(entry.path());
+    return images;
+}
+
+TEST(InlineTablesOfRealImages, AreSortedApartAndWholeInEveryRealImage) {
+    REAL_FIRMWARE_OR_SKIP(folder, ".");
+    const auto images = realImagesIn(folder);
     ASSERT_GT(images.size(), 50u);
     for (const auto& path : images) {
         SCOPED_TRACE(path.filename().string());
@@ -71,6 +77,25 @@ TEST(InlineTablesOfRealImages, AreSortedApartAndWholeInEveryRealImage) {
                 EXPECT_GT(found[i].firstCell, found[i - 1].lastByte());
             }
         }
+    }
+}
+
+// A processor without AVX-512 marks byte by byte: the same tables, to the
+// byte, in every real image, of either byte order and of any size.
+TEST(InlineTablesOfRealImages, AreTheSameWithThePlainMarks) {
+    REAL_FIRMWARE_OR_SKIP(folder, ".");
+    const auto widest = kvarnol::kernelsOfThisProcessor().back();
+    if (widest == "plain")
+        GTEST_SKIP() << "this processor marks byte by byte anyway";
+    for (const auto& path : realImagesIn(folder)) {
+        SCOPED_TRACE(path.filename().string());
+        const auto bytes = realfirmware::readBytes(path);
+        const auto found = kvarnol::findInlineTables(bytes);
+        ASSERT_TRUE(kvarnol::useKernels("plain"));
+        const auto foundPlainly = kvarnol::findInlineTables(bytes);
+        ASSERT_TRUE(kvarnol::useKernels(widest));
+        EXPECT_TRUE(found == foundPlainly)
+            << found.size() << " maps, plainly " << foundPlainly.size();
     }
 }
 
