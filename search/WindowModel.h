@@ -28,7 +28,7 @@ namespace kvarnol {
 // the search state and alone reads files. Whatever it changes of the view
 // it tells through `changed`, called on that thread, once until the view
 // is next taken (takeView); the window then takes a copy and draws it.
-class WindowModel : private ScanHost {
+class WindowModel final : private ScanHost {
 public:
     struct Settings {
         // How long "hotovo" stays on the status line after an operation.
