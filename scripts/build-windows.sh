@@ -39,63 +39,7 @@ esac
 
 log() { printf 'build-windows: %s %s\n' "$(date +%T)" "$*" >&2; }
 
-# apt-get source needs the source lines of the archive the binary packages
-# come from; they are added beside the system's own, once.
-enable_source_packages() {
-    local list=/etc/apt/sources.list.d/kvarnol-windows-sources.sources
-    if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
-        return
-    fi
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "The Windows build needs Debian's source packages: add deb-src lines for bookworm." >&2
-        exit 1
-    fi
-    cat >"$list" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    apt-get update
-}
-
-# The source of Debian's package `$1`, unpacked with Debian's patches into
-# $cache/src/PACKAGE-VERSION; prints that folder. The newest version that
-# the archive still serves is taken: a mirror may list a version whose files
-# it does not have (that version is not asked for again).
-unpacked_source() {
-    local package=$1 version folder
-    for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); do
-        folder="$cache/src/$package-$version"
-        if [[ -f $folder/.unpacked ]]; then
-            echo "$folder"
-            return
-        fi
-        [[ -f $folder.unserved ]] && continue
-        local download="$cache/src/download-$package"
-        rm -rf "$download" "$folder"
-        mkdir -p "$download"
-        if (cd "$download" && apt-get source --download-only "$package=$version" >&2); then
-            dpkg-source -x "$download"/*.dsc "$folder" >&2
-            rm -rf "$download"
-            touch "$folder/.unpacked"
-            echo "$folder"
-            return
-        fi
-        log "$package $version is not served, trying an older version"
-        rm -rf "$download"
-        touch "$folder.unserved"
-    done
-    log "no source of $package could be fetched"
-    exit 1
-}
+source "$root/scripts/debian-sources.sh"
 
 # Whether the part `$1`, built from `$2`, is in the cache already.
 built() { [[ -f $cache/stamps/$1 && $(cat "$cache/stamps/$1") == "$2" ]]; }
@@ -229,7 +173,7 @@ build_kvarnol() {
 }
 
 "$root/scripts/install-packages.sh" "$root/scripts/windows-packages.txt"
-enable_source_packages
+enable_source_packages qt6-base || exit 1
 mkdir -p "$cache/src" "$cache/build"
 for package in libdeflate pugixml muparser openssl qt6-base; do
     unpacked_source "$package" >/dev/null
