@@ -132,6 +132,8 @@ MarkChunk markingInUse() {
         return marksOfChunkAvx512;
     if (inUse == everyKernel[2])
         return marksOfChunkAvx2;
+    if (inUse == everyKernel[1])
+        return marksOfChunkSse2;
 #endif
     return marksOfFillerOrPlain;
 }
@@ -143,6 +145,8 @@ MarkChunks chunkMarkingInUse() {
         return markChunksAvx512;
     if (marking == marksOfChunkAvx2)
         return markChunksAvx2;
+    if (marking == marksOfChunkSse2)
+        return markChunksSse2;
 #endif
     return markChunksPlain;
 }

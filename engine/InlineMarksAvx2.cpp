@@ -1,13 +1,8 @@
 // The marks of the inline tables' scan (InlineMarks.h) with AVX2's
-// registers of 32 bytes: two registers a chunk, each comparison taken as an
-// integer of 64 bits by the bytes' top bits. A comparison of words sets both
-// of its bytes' bits, so a word's marks stay at its first byte's place (bit
-// 2j for the word at byte 2j) until the end, and the words' marks are taken
-// from the even bits there. Without BMI2's bit deposits and extracts: many
-// AMD processors with AVX2 run them in microcode, slower than the whole
-// byte-by-byte marking of a chunk.
+// registers of 32 bytes, two a chunk. This file is compiled for AVX2 and
+// runs only where the processor has it.
 
-#include "engine/InlineMarks.h"
+#include "engine/InlineMarksVector.h"
 
 #include <immintrin.h>
 
@@ -15,247 +10,45 @@ namespace kvarnol {
 
 namespace {
 
-constexpr std::uint64_t evenBytes = 0x5555555555555555ull;
+struct Avx2 {
+    using Register = __m256i;
+    static constexpr unsigned width = 32;
 
-// The 64 bytes of a chunk, or of its words, in two registers.
-struct Lanes {
-    __m256i low;
-    __m256i high;
-};
-
-Lanes bytesAt(const std::uint8_t* at) {
-    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32))};
-}
-
-__m256i swappedWords(__m256i words) {
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, //
-                                          1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    return _mm256_shuffle_epi8(words, swap);
-}
-
-// The 32 words from `at` on, in `order`, as the 16-bit lanes hold them.
-Lanes wordsAt(const std::uint8_t* at, ByteOrder order) {
-    const Lanes words = bytesAt(at);
-    if (order == ByteOrder::littleEndian)
-        return words;
-    return {swappedWords(words.low), swappedWords(words.high)};
-}
-
-// `compare` applied to each register (and the second's), a bit for each
-// byte whose lane it sets.
-template <typename Compare> std::uint64_t bitsOf(const Lanes& a, Compare compare) {
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(compare(a.low)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(compare(a.high)));
-    return low | std::uint64_t{high} << 32;
-}
-
-template <typename Compare> std::uint64_t bitsOf(const Lanes& a, const Lanes& b, Compare compare) {
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(compare(a.low, b.low)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(compare(a.high, b.high)));
-    return low | std::uint64_t{high} << 32;
-}
-
-// The comparisons. AVX2 compares with sign alone: a byte or word is less
-// than the next where subtracting it from the next, stopping at zero,
-// leaves something (the bits are of "not less"); the counts (2 to 32) are
-// all below 128, and a byte of 128 or more, negative with sign, counts as
-// less than 3 only where it is no count anyway.
-std::uint64_t bytesNotLess(const Lanes& bytes, const Lanes& next) {
-    return bitsOf(bytes, next, [](__m256i a, __m256i b) {
-        return _mm256_cmpeq_epi8(_mm256_subs_epu8(b, a), _mm256_setzero_si256());
-    });
-}
-
-std::uint64_t bytesAbove(const Lanes& bytes, int value) {
-    return bitsOf(bytes, [value](__m256i a) {
-        return _mm256_cmpgt_epi8(a, _mm256_set1_epi8(static_cast<char>(value)));
-    });
-}
-
-std::uint64_t bytesEqual(const Lanes& bytes, int value) {
-    return bitsOf(bytes, [value](__m256i a) {
-        return _mm256_cmpeq_epi8(a, _mm256_set1_epi8(static_cast<char>(value)));
-    });
-}
-
-std::uint64_t wordsNotLess(const Lanes& words, const Lanes& next) {
-    return bitsOf(words, next, [](__m256i a, __m256i b) {
-        return _mm256_cmpeq_epi16(_mm256_subs_epu16(b, a), _mm256_setzero_si256());
-    });
-}
-
-std::uint64_t signedWordsLess(const Lanes& words, const Lanes& next) {
-    return bitsOf(words, next, [](__m256i a, __m256i b) { return _mm256_cmpgt_epi16(b, a); });
-}
-
-std::uint64_t wordsAbove(const Lanes& words, int value) {
-    return bitsOf(words, [value](__m256i a) {
-        return _mm256_cmpgt_epi16(a, _mm256_set1_epi16(static_cast<short>(value)));
-    });
-}
-
-// The rises of bytes 64 to 67 (bits 0 to 3) from bytes 63 to 79.
-std::uint64_t risesPastChunk(const std::uint8_t* chunk) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 63));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 64));
-    const auto notLess = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(next, bytes), _mm_setzero_si128())));
-    return (~notLess & 0xFFFF) >> 1;
-}
-
-// The rises of words 32 to 38 (bits 0, 2, ... 12, as the chunk's words)
-// from the words at bytes 62 to 79: unsigned, and in either way.
-struct WordRisesPast {
-    std::uint64_t unsignedRises;
-    std::uint64_t eitherRises;
-};
-
-WordRisesPast wordRisesPastChunk(const std::uint8_t* chunk, ByteOrder order) {
-    const auto wordsAt = [order](const std::uint8_t* at) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        if (order == ByteOrder::littleEndian)
-            return words;
-        return _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8));
-    };
-    const __m128i words = wordsAt(chunk + 62);
-    const __m128i next = wordsAt(chunk + 64);
-    const auto notLess = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(next, words), _mm_setzero_si128())));
-    const auto signedLess =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi16(next, words)));
-    const std::uint64_t unsignedRises = (~notLess & 0xFFFF) >> 2;
-    return {unsignedRises, unsignedRises | (signedLess & 0xFFFF) >> 2};
-}
-
-bool isCount(unsigned value) {
-    return value >= 2 && value <= 32;
-}
-
-// Bits of one chunk's marks and of the bytes after it, so that the marks
-// `steps` bytes or words on are a shift: one comparison of the chunk's
-// values with the next, not one for each step.
-class Ahead {
-public:
-    // `stepBits` is 1 for marks of bytes, 2 for those of words.
-    Ahead(std::uint64_t here, std::uint64_t after, unsigned stepBits)
-        : here_(here), after_(after), stepBits_(stepBits) {}
-
-    std::uint64_t operator()(unsigned steps) const {
-        const unsigned bits = steps * stepBits_;
-        return here_ >> bits | after_ << (64 - bits);
+    static Register load(const std::uint8_t* at) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     }
-
-private:
-    std::uint64_t here_;
-    std::uint64_t after_;
-    unsigned stepBits_;
+    // The bytes of each word swapped, in one shuffle.
+    static Register swappedWords(Register words) {
+        const __m256i swap =
+            _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, //
+                             1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+        return _mm256_shuffle_epi8(words, swap);
+    }
+    static Register zero() { return _mm256_setzero_si256(); }
+    static Register broadcastByte(int byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
+    static Register broadcastWord(int word) { return _mm256_set1_epi16(static_cast<short>(word)); }
+    static Register both(Register a, Register b) { return _mm256_and_si256(a, b); }
+    static Register equalBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
+    static Register signedBytesAbove(Register a, Register b) { return _mm256_cmpgt_epi8(a, b); }
+    static Register subtractBytesToZero(Register a, Register b) { return _mm256_subs_epu8(a, b); }
+    static Register equalWords(Register a, Register b) { return _mm256_cmpeq_epi16(a, b); }
+    static Register signedWordsAbove(Register a, Register b) { return _mm256_cmpgt_epi16(a, b); }
+    static Register subtractWordsToZero(Register a, Register b) { return _mm256_subs_epu16(a, b); }
+    static std::uint64_t bits(Register mask) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+    }
 };
-
-// The even bits of `bits`, gathered into the low 32.
-std::uint32_t evenBitsOf(std::uint64_t bits) {
-    bits &= evenBytes;
-    bits = (bits | bits >> 1) & 0x3333333333333333ull;
-    bits = (bits | bits >> 2) & 0x0F0F0F0F0F0F0F0Full;
-    bits = (bits | bits >> 4) & 0x00FF00FF00FF00FFull;
-    bits = (bits | bits >> 8) & 0x0000FFFF0000FFFFull;
-    return static_cast<std::uint32_t>(bits | bits >> 16);
-}
-
-unsigned wordOf(const std::uint8_t* at, ByteOrder order) {
-    return order == ByteOrder::littleEndian ? at[0] | at[1] << 8 : at[0] << 8 | at[1];
-}
-
-// The marks of a chunk of filler, all 00 or all FF: no count, and only its
-// last byte and word compare with the bytes after it.
-ChunkMarks marksOfFillerAvx2(const std::uint8_t* chunk, ByteOrder order) {
-    const unsigned last = wordOf(chunk + 62, order);
-    const unsigned next = wordOf(chunk + 64, order);
-    ChunkMarks marks;
-    marks.rises = static_cast<std::uint64_t>(chunk[63] < chunk[64]) << 63;
-    marks.wordRises = static_cast<std::uint32_t>(last < next) << 31;
-    marks.signedWordRises = static_cast<std::uint32_t>((last ^ 0x8000) < (next ^ 0x8000)) << 31;
-    return marks;
-}
-
-bool isFiller(const std::uint8_t* chunk, const Lanes& bytes) {
-    if (chunk[0] != 0x00 && chunk[0] != 0xFF)
-        return false;
-    const __m256i filler = _mm256_set1_epi8(static_cast<char>(chunk[0]));
-    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi8(bytes.low, filler),
-                                          _mm256_cmpeq_epi8(bytes.high, filler));
-    return _mm256_movemask_epi8(same) == -1;
-}
-
-// Inlined into the loop over a window's chunks: the marks go straight to
-// their place, not through a copy returned.
-[[gnu::always_inline]] inline ChunkMarks marksAvx2(const std::uint8_t* chunk, ByteOrder order) {
-    const Lanes bytes = bytesAt(chunk);
-    if (isFiller(chunk, bytes))
-        return marksOfFillerAvx2(chunk, order);
-
-    const std::uint64_t risesHere = ~bytesNotLess(bytes, bytesAt(chunk + 1));
-    const Ahead rises(risesHere, risesPastChunk(chunk), 1);
-    const std::uint64_t counts = bytesAbove(bytes, 1) & ~bytesAbove(bytes, 32);
-    const std::uint64_t nextCounts = counts >> 1 | std::uint64_t{isCount(chunk[64])} << 63;
-    const std::uint64_t countPairs = counts & nextCounts;
-    const std::uint64_t atLeast3 = bytesAbove(bytes, 2);
-    const std::uint64_t atLeast4 = bytesAbove(bytes, 3);
-    const std::uint64_t atLeast5 = bytesAbove(bytes, 4);
-    const std::uint64_t curves =
-        counts & atLeast3 & rises(1) & rises(2) & (~atLeast4 | rises(3)) & (~atLeast5 | rises(4));
-    const std::uint64_t byteAxisMaps =
-        countPairs & rises(2) & (~atLeast3 | rises(3)) & (~atLeast4 | rises(4));
-
-    // The words' marks, each at the even bit of its first byte (and the odd
-    // one after it, which the end leaves out).
-    const Lanes words = wordsAt(chunk, order);
-    const Lanes nextWords = wordsAt(chunk + 2, order);
-    const std::uint64_t wordRises = ~wordsNotLess(words, nextWords);
-    const std::uint64_t signedWordRises = signedWordsLess(words, nextWords);
-    const WordRisesPast past = wordRisesPastChunk(chunk, order);
-    const Ahead eitherRises(wordRises | signedWordRises, past.eitherRises, 2);
-    const Ahead unsignedRises(wordRises, past.unsignedRises, 2);
-    const std::uint64_t wordCounts = wordsAbove(words, 1) & ~wordsAbove(words, 32);
-    const std::uint64_t nextWordCounts =
-        wordCounts >> 2 | std::uint64_t{isCount(wordOf(chunk + 64, order))} << 62;
-    const std::uint64_t words3 = wordsAbove(words, 2);
-    const std::uint64_t words4 = wordsAbove(words, 3);
-    const std::uint64_t words5 = wordsAbove(words, 4);
-    const std::uint64_t wordCurves = wordCounts & words3 & eitherRises(1) & eitherRises(2) &
-                                     (~words4 | eitherRises(3)) & (~words5 | eitherRises(4));
-    const std::uint64_t wordMaps = wordCounts & nextWordCounts & eitherRises(2) &
-                                   (~words3 | eitherRises(3)) & (~words4 | eitherRises(4));
-    // Counts of one byte at even offsets, followed by an axis of words.
-    const std::uint64_t wordAxisMaps =
-        countPairs & eitherRises(1) & (~atLeast3 | eitherRises(2)) & (~atLeast4 | eitherRises(3));
-
-    ChunkMarks marks;
-    marks.possible = curves | byteAxisMaps | ((wordCurves | wordMaps | wordAxisMaps) & evenBytes);
-    marks.rises = risesHere;
-    marks.wordRises = evenBitsOf(wordRises);
-    marks.signedWordRises = evenBitsOf(signedWordRises);
-    // A count of 3 to 32 in either order is such a byte beside a zero one.
-    const std::uint64_t axisCountBytes = counts & atLeast3;
-    const std::uint64_t zeros = bytesEqual(bytes, 0);
-    const std::uint64_t lowFirst = axisCountBytes & zeros >> 1;
-    const std::uint64_t highFirst = zeros & axisCountBytes >> 1;
-    marks.axisStarts = evenBitsOf((order == ByteOrder::littleEndian ? lowFirst : highFirst) &
-                                  unsignedRises(1) & unsignedRises(2));
-    marks.otherAxisCounts = evenBitsOf(order == ByteOrder::littleEndian ? highFirst : lowFirst);
-    return marks;
-}
 
 } // namespace
 
 ChunkMarks marksOfChunkAvx2(const std::uint8_t* chunk, ByteOrder order) {
-    return marksAvx2(chunk, order);
+    return marksWith<Avx2>(chunk, order);
 }
 
 void markChunksAvx2(const std::uint8_t* first, std::size_t count, ByteOrder order,
                     ChunkMarks* out) {
     for (std::size_t c = 0; c < count; ++c)
-        out[c] = marksAvx2(first + 64 * c, order);
+        out[c] = marksWith<Avx2>(first + 64 * c, order);
 }
 
 } // namespace kvarnol

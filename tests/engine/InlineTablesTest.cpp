@@ -260,6 +260,7 @@ std::vector<kvarnol::MarkChunk> vectorMarkingsOfThisProcessor() {
         ways.push_back(kvarnol::marksOfChunkAvx512);
     if (__builtin_cpu_supports("avx2"))
         ways.push_back(kvarnol::marksOfChunkAvx2);
+    ways.push_back(kvarnol::marksOfChunkSse2);
 #endif
     return ways;
 }
