@@ -1,7 +1,7 @@
 // The finding of an image's tables without a definition, timed beside
 // reading the file:
 //
-//   find_maps_bench [--runs N] [--list] IMAGE...
+//   find_maps_bench [--runs N] [--list] [--kernels NAME] IMAGE...
 //
 // For each IMAGE, N runs (500 by default) of each finder alternate with N
 // runs of reading it: opening the file, reading it whole into a buffer
@@ -12,11 +12,14 @@
 // findMapsOnOneThread).
 // Medians and 90th percentiles in microseconds, each finder's median as a
 // multiple of the reading's, and how many maps each finds. --list prints
-// every map that findMaps finds, once, instead of the times.
+// every map that findMaps finds, once, instead of the times. --kernels
+// takes another way of searching and marking bytes (Kernels.h) than the
+// widest this processor has.
 
 #include "FileTiming.h"
 #include "engine/CodeReferencedTables.h"
 #include "engine/InlineTables.h"
+#include "engine/Kernels.h"
 #include "engine/MapFinder.h"
 
 #include <CLI/CLI.hpp>
@@ -93,12 +96,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> images;
     app.add_option("--runs", runs, "runs of each measurement")->check(CLI::PositiveNumber);
     app.add_flag("--list", listing, "print every map found");
+    std::string kernels(kvarnol::kernelsOfThisProcessor().back());
+    app.add_option("--kernels", kernels, "the way of searching bytes: plain, SSE2, AVX2 or AVX-512")
+        ->capture_default_str();
     app.add_option("images", images, "images to time")->required()->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
+    if (!kvarnol::useKernels(kernels)) {
+        std::cerr << "this processor has no " << kernels << '\n';
+        return 2;
+    }
 
     std::cout << std::fixed << std::setprecision(1);
     if (!listing)
-        std::cout << runs << " runs each, each finder alternating with reading; microseconds\n";
+        std::cout << runs << " runs each, each finder alternating with reading, " << kernels
+                  << "; microseconds\n";
     for (const std::string& image : images) {
         if (listing)
             list(image, kvarnol::findMaps(filetiming::bytesOf(image)));

@@ -130,14 +130,23 @@ MarkChunk markingInUse() {
     const std::string_view inUse = kernelsOfThisProcessor()[kernelsInUse()];
     if (inUse == everyKernel[3] && __builtin_cpu_supports("bmi2"))
         return marksOfChunkAvx512;
+    if (inUse == everyKernel[2])
+        return marksOfChunkAvx2;
+    if (inUse == everyKernel[1])
+        return marksOfChunkSse2;
 #endif
     return marksOfFillerOrPlain;
 }
 
 MarkChunks chunkMarkingInUse() {
 #if defined(__x86_64__)
-    if (markingInUse() == marksOfChunkAvx512)
+    const MarkChunk marking = markingInUse();
+    if (marking == marksOfChunkAvx512)
         return markChunksAvx512;
+    if (marking == marksOfChunkAvx2)
+        return markChunksAvx2;
+    if (marking == marksOfChunkSse2)
+        return markChunksSse2;
 #endif
     return markChunksPlain;
 }

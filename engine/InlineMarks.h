@@ -53,8 +53,8 @@ using MarkChunks = void (*)(const std::uint8_t* first, std::size_t count, ByteOr
 std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder order);
 
 // Byte by byte, and the way of the vector registers in use (Kernels.h):
-// AVX-512's where the processor has it and no narrower way is asked for,
-// else the byte-by-byte one after marksOfFiller. Either way the marks of
+// AVX-512's, AVX2's or SSE2's where that is the way in use, else the
+// byte-by-byte one after marksOfFiller. Either way the marks of
 // filler are told from its first bytes, without the full marking.
 ChunkMarks marksOfChunkPlain(const std::uint8_t* chunk, ByteOrder order);
 MarkChunk markingInUse();
@@ -64,6 +64,10 @@ MarkChunks chunkMarkingInUse();
 ChunkMarks marksOfChunkAvx512(const std::uint8_t* chunk, ByteOrder order);
 void markChunksAvx512(const std::uint8_t* first, std::size_t count, ByteOrder order,
                       ChunkMarks* out);
+ChunkMarks marksOfChunkSse2(const std::uint8_t* chunk, ByteOrder order);
+void markChunksSse2(const std::uint8_t* first, std::size_t count, ByteOrder order, ChunkMarks* out);
+ChunkMarks marksOfChunkAvx2(const std::uint8_t* chunk, ByteOrder order);
+void markChunksAvx2(const std::uint8_t* first, std::size_t count, ByteOrder order, ChunkMarks* out);
 #endif
 
 } // namespace kvarnol

@@ -252,14 +252,23 @@ TEST(InlineTables, FindNothingInAnEmptyOrTinyImage) {
         EXPECT_TRUE(kvarnol::findInlineTables(image).empty());
 }
 
-// Every way of marking an image's chunks (InlineMarks.h) marks as the
-// byte-by-byte one, on random bytes seeded with counts and rising runs.
-TEST(InlineMarks, EveryWayMarksAsThePlainOne) {
+// The ways of marking a chunk with vector registers that this processor has.
+std::vector<kvarnol::MarkChunk> vectorMarkingsOfThisProcessor() {
     std::vector<kvarnol::MarkChunk> ways;
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2"))
         ways.push_back(kvarnol::marksOfChunkAvx512);
+    if (__builtin_cpu_supports("avx2"))
+        ways.push_back(kvarnol::marksOfChunkAvx2);
+    ways.push_back(kvarnol::marksOfChunkSse2);
 #endif
+    return ways;
+}
+
+// Every way of marking an image's chunks (InlineMarks.h) marks as the
+// byte-by-byte one, on random bytes seeded with counts and rising runs.
+TEST(InlineMarks, EveryWayMarksAsThePlainOne) {
+    const std::vector<kvarnol::MarkChunk> ways = vectorMarkingsOfThisProcessor();
     if (ways.empty())
         GTEST_SKIP() << "no way of vector registers on this processor";
     std::mt19937 random(20261228);
@@ -280,8 +289,9 @@ TEST(InlineMarks, EveryWayMarksAsThePlainOne) {
 }
 
 // Filler, 00 or FF throughout, is marked without the chunk's bytes as
-// the byte-by-byte way marks it, whatever follows.
+// the byte-by-byte way marks it, whatever follows, and so by every way.
 TEST(InlineMarks, OfFillerAreThoseOfThePlainWay) {
+    const std::vector<kvarnol::MarkChunk> ways = vectorMarkingsOfThisProcessor();
     std::mt19937 random(20261229);
     Bytes bytes(64 + kvarnol::marksReadAhead);
     for (const std::uint8_t filler : {0x00, 0xFF}) {
@@ -293,6 +303,8 @@ TEST(InlineMarks, OfFillerAreThoseOfThePlainWay) {
                 const auto marks = kvarnol::marksOfFiller(bytes.data(), order);
                 ASSERT_TRUE(marks);
                 ASSERT_EQ(*marks, kvarnol::marksOfChunkPlain(bytes.data(), order));
+                for (const auto way : ways)
+                    ASSERT_EQ(way(bytes.data(), order), *marks);
             }
         }
     }

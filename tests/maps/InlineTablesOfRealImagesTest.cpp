@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,23 +81,27 @@ TEST(InlineTablesOfRealImages, AreSortedApartAndWholeInEveryRealImage) {
     }
 }
 
-// A processor without AVX-512 marks byte by byte: the same tables, to the
-// byte, in every real image, of either byte order and of any size.
+// Each way of this processor (Kernels.h) marks with its own registers or
+// byte by byte: the same tables, to the byte, in every real image, of
+// either byte order and of any size.
 TEST(InlineTablesOfRealImages, AreTheSameWithThePlainMarks) {
     REAL_FIRMWARE_OR_SKIP(folder, ".");
-    const auto widest = kvarnol::kernelsOfThisProcessor().back();
-    if (widest == "plain")
+    const auto ways = kvarnol::kernelsOfThisProcessor();
+    if (ways.size() == 1)
         GTEST_SKIP() << "this processor marks byte by byte anyway";
     for (const auto& path : realImagesIn(folder)) {
         SCOPED_TRACE(path.filename().string());
         const auto bytes = realfirmware::readBytes(path);
-        const auto found = kvarnol::findInlineTables(bytes);
         ASSERT_TRUE(kvarnol::useKernels("plain"));
         const auto foundPlainly = kvarnol::findInlineTables(bytes);
-        ASSERT_TRUE(kvarnol::useKernels(widest));
-        EXPECT_TRUE(found == foundPlainly)
-            << found.size() << " maps, plainly " << foundPlainly.size();
+        for (const auto way : std::span(ways).subspan(1)) {
+            ASSERT_TRUE(kvarnol::useKernels(way));
+            const auto found = kvarnol::findInlineTables(bytes);
+            EXPECT_TRUE(found == foundPlainly)
+                << way << ": " << found.size() << " maps, plainly " << foundPlainly.size();
+        }
     }
+    kvarnol::useKernels(ways.back());
 }
 
 } // namespace
