@@ -47,8 +47,7 @@ ChunkMarks marksOfChunkAvx2(const std::uint8_t* chunk, ByteOrder order) {
 
 void markChunksAvx2(const std::uint8_t* first, std::size_t count, ByteOrder order,
                     ChunkMarks* out) {
-    for (std::size_t c = 0; c < count; ++c)
-        out[c] = marksWith<Avx2>(first + 64 * c, order);
+    markChunksWith<Avx2>(first, count, order, out);
 }
 
 } // namespace kvarnol

@@ -43,8 +43,7 @@ ChunkMarks marksOfChunkSse2(const std::uint8_t* chunk, ByteOrder order) {
 
 void markChunksSse2(const std::uint8_t* first, std::size_t count, ByteOrder order,
                     ChunkMarks* out) {
-    for (std::size_t c = 0; c < count; ++c)
-        out[c] = marksWith<Sse2>(first + 64 * c, order);
+    markChunksWith<Sse2>(first, count, order, out);
 }
 
 } // namespace kvarnol

@@ -260,6 +260,14 @@ template <typename Vector>
     return marks;
 }
 
+// The marks of `count` chunks one after another from `first`, into `out`.
+template <typename Vector>
+void markChunksWith(const std::uint8_t* first, std::size_t count, ByteOrder order,
+                    ChunkMarks* out) {
+    for (std::size_t c = 0; c < count; ++c)
+        out[c] = marksWith<Vector>(first + 64 * c, order);
+}
+
 } // namespace
 
 } // namespace kvarnol
