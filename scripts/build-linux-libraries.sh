@@ -6,9 +6,9 @@
 # loader maps and relocates at every start of kvarnol-id (about 1.5 of its
 # 3.5 ms), however little a run has to do. Each library is built once.
 #
-# Where the source cannot be fetched (no deb-src lines and not root), it
-# says so and leaves the choice to the build: the system's shared muparser,
-# which works the same.
+# Where the source cannot be fetched (no deb-src lines and not root, no
+# network), it says so and leaves the choice to the build: the system's
+# shared muparser, which works the same.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,11 +18,10 @@ prefix="$cache/linux"
 log() { printf 'build-linux-libraries: %s %s\n' "$(date +%T)" "$*" >&2; }
 source "$root/scripts/debian-sources.sh"
 
-if ! enable_source_packages muparser; then
+if ! enable_source_packages muparser || ! source="$(unpacked_source muparser)"; then
     log "muparser is taken from the system instead"
     exit 0
 fi
-source="$(unpacked_source muparser)"
 stamp="$prefix/.muparser-built-from"
 if [[ -f $stamp && $(cat "$stamp") == "$source" ]]; then
     exit 0
