@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <thread>
 
 namespace kvarnol {
@@ -112,8 +113,14 @@ std::vector<FoundMap> findMaps(std::span<const std::uint8_t> image) {
     if (!findsOnTwoThreads(image.size()))
         return findMapsOnOneThread(image);
     // The future waits for its thread even where the inline finder throws,
-    // so the thread never outlives the image.
-    auto named = std::async(std::launch::async, findCodeReferencedTables, image);
+    // so the thread never outlives the image. Where the system has no
+    // thread to give, the calling one does both.
+    std::future<std::vector<FoundMap>> named;
+    try {
+        named = std::async(std::launch::async, findCodeReferencedTables, image);
+    } catch (const std::system_error&) {
+        return findMapsOnOneThread(image);
+    }
     std::vector<FoundMap> inlined = findInlineTables(image);
     return joined(named.get(), inlined);
 }
