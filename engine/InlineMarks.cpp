@@ -115,8 +115,12 @@ std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder ord
     }
     if (differing != 0)
         return std::nullopt;
-    // Filler holds no count; only its last byte and word compare with the
-    // bytes after it.
+    return marksOfKnownFiller(chunk, order);
+}
+
+// Filler holds no count; only its last byte and word compare with the
+// bytes after it.
+ChunkMarks marksOfKnownFiller(const std::uint8_t* chunk, ByteOrder order) {
     const ChunkValues values(chunk, order);
     ChunkMarks marks;
     marks.rises = static_cast<std::uint64_t>(values.rises(63)) << 63;

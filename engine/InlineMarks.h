@@ -51,6 +51,8 @@ using MarkChunks = void (*)(const std::uint8_t* first, std::size_t count, ByteOr
 // from the bytes after it alone; nothing for any other chunk. About half
 // an image may be filler.
 std::optional<ChunkMarks> marksOfFiller(const std::uint8_t* chunk, ByteOrder order);
+// The marks of a chunk known to be filler, as marksOfFiller gives them.
+ChunkMarks marksOfKnownFiller(const std::uint8_t* chunk, ByteOrder order);
 
 // Byte by byte, and the way of the vector registers in use (Kernels.h):
 // AVX-512's, AVX2's or SSE2's where that is the way in use, else the

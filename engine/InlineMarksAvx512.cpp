@@ -80,28 +80,13 @@ private:
     unsigned width_;
 };
 
-// The marks of a chunk of filler, all 00 or all FF: no count, and only its
-// last byte and word compare with the bytes after it.
-ChunkMarks marksOfFillerAvx512(const std::uint8_t* chunk, ByteOrder order) {
-    const auto word = [order](const std::uint8_t* at) {
-        return order == ByteOrder::littleEndian ? at[0] | at[1] << 8 : at[0] << 8 | at[1];
-    };
-    const int last = word(chunk + 62);
-    const int next = word(chunk + 64);
-    ChunkMarks marks;
-    marks.rises = static_cast<std::uint64_t>(chunk[63] < chunk[64]) << 63;
-    marks.wordRises = static_cast<std::uint32_t>(last < next) << 31;
-    marks.signedWordRises = static_cast<std::uint32_t>((last ^ 0x8000) < (next ^ 0x8000)) << 31;
-    return marks;
-}
-
 // Inlined into the loop over a window's chunks: the marks go straight to
 // their place, not through a copy returned.
 [[gnu::always_inline]] inline ChunkMarks marksAvx512(const std::uint8_t* chunk, ByteOrder order) {
     const __m512i bytes = _mm512_loadu_si512(chunk);
     if ((chunk[0] == 0x00 || chunk[0] == 0xFF) &&
         _mm512_cmpneq_epu8_mask(bytes, _mm512_set1_epi8(char(chunk[0]))) == 0)
-        return marksOfFillerAvx512(chunk, order);
+        return marksOfKnownFiller(chunk, order);
 
     // Bytes 63 to 78 against the byte after each: the rises past the chunk.
     const std::uint64_t risesPast =

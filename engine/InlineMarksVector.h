@@ -177,18 +177,6 @@ unsigned wordOf(const std::uint8_t* at, ByteOrder order) {
     return order == ByteOrder::littleEndian ? at[0] | at[1] << 8 : at[0] << 8 | at[1];
 }
 
-// The marks of a chunk of filler, all 00 or all FF: no count, and only its
-// last byte and word compare with the bytes after it.
-ChunkMarks marksOfFillerVector(const std::uint8_t* chunk, ByteOrder order) {
-    const unsigned last = wordOf(chunk + 62, order);
-    const unsigned next = wordOf(chunk + 64, order);
-    ChunkMarks marks;
-    marks.rises = static_cast<std::uint64_t>(chunk[63] < chunk[64]) << 63;
-    marks.wordRises = static_cast<std::uint32_t>(last < next) << 31;
-    marks.signedWordRises = static_cast<std::uint32_t>((last ^ 0x8000) < (next ^ 0x8000)) << 31;
-    return marks;
-}
-
 template <typename Vector> bool isFiller(const std::uint8_t* chunk, const Lanes<Vector>& bytes) {
     if (chunk[0] != 0x00 && chunk[0] != 0xFF)
         return false;
@@ -206,7 +194,7 @@ template <typename Vector>
 [[gnu::always_inline]] inline ChunkMarks marksWith(const std::uint8_t* chunk, ByteOrder order) {
     const Lanes<Vector> bytes = bytesAt<Vector>(chunk);
     if (isFiller(chunk, bytes))
-        return marksOfFillerVector(chunk, order);
+        return marksOfKnownFiller(chunk, order);
 
     const std::uint64_t risesHere = ~bytesNotLess(bytes, bytesAt<Vector>(chunk + 1));
     const Ahead rises(risesHere, risesPastChunk(chunk), 1);
